@@ -1,0 +1,20 @@
+# Shared compile settings for every Tapfall target.
+add_library(tapfall_options INTERFACE)
+target_compile_options(tapfall_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(TAPFALL_WERROR)
+  target_compile_options(tapfall_options INTERFACE -Werror)
+endif()
+if(TAPFALL_SANITIZE)
+  target_compile_options(tapfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(tapfall_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tapfall_library(name SOURCES... DEPS...) : a library of one source folder.
+function(tapfall_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tapfall_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()

@@ -1,0 +1,102 @@
+#pragma once
+// Behaviour attached to a game object. The engine calls the lifecycle virtuals below; all have empty
+// defaults.
+//
+//  Awake              once, the first time the object is active in the hierarchy (at creation for an
+//                     object created active; at its first activation for one created inactive).
+//  OnEnable           each time the component becomes enabled while its object is active in the
+//                     hierarchy (right after Awake the first time).
+//  Start              once, before the first Update that this component gets (at the start of the next
+//                     update pass after it was enabled).
+//  FixedUpdate        on every fixed step (0.02 s of scaled time), before Update.
+//  Update             once per frame while enabled and active.
+//  LateUpdate         once per frame after every Update, the running sequences and the tweens.
+//  OnDisable          when it stops being enabled-and-active (disabled, object deactivated, or destroyed).
+//  OnDestroy          once, when the object or the component is really destroyed (at the end of the frame
+//                     in which Destroy was called, or at a scene load). Only after Awake has run.
+//  OnApplicationPause when the application goes to the background (true) or returns (false).
+//  OnApplicationQuit  once when the application quits, before objects are destroyed.
+//  OnPointer*         see Input: delivered to the top-most interface element or world object hit.
+//  OnTrigger*2D       see Physics: trigger boxes that touch on a fixed step.
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Task.h"
+
+namespace tapfall::engine {
+
+class GameObject;
+class Transform;
+struct PointerEventData;
+class Collider2D;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // A copy keeps the settings (enabled, kind) but none of the life state; Instantiate adopts it.
+    Component(const Component& o) : Object(o), kindName_(o.kindName_), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool HasOwner() const { return owner_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    bool IsDestroyPending() const { return destroyPending_; }
+
+    // Starts a sequence owned by this component; it runs at once up to its first wait.
+    SequenceHandle StartSequence(Task task);
+    void StopSequence(const SequenceHandle& h) { h.Stop(); }
+    void StopAllSequences();
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Lifecycle, see above.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    virtual void OnPointerDown(PointerEventData&) {}
+    virtual void OnPointerUp(PointerEventData&) {}
+    virtual void OnPointerEnter(PointerEventData&) {}
+    virtual void OnPointerExit(PointerEventData&) {}
+    virtual void OnPointerClick(PointerEventData&) {}
+    // Whether this component takes pointer events (the input module only looks at such components).
+    virtual bool HandlesPointer() const { return false; }
+
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+
+    // The kind name used in logs and templates (set when the component is registered or added).
+    const std::string& KindName() const { return kindName_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    std::string kindName_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace tapfall::engine

@@ -1,0 +1,577 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+
+namespace tapfall::engine {
+
+namespace {
+thread_local Engine* tCurrent = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 200;
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
+    clock_ = options_.clock ? std::move(options_.clock) : std::make_unique<SystemClock>();
+    slots_.resize(1);  // index 0 is the null id
+    registry_ = std::make_unique<ComponentRegistry>();
+    resources_ = std::make_unique<Resources>(*this, options_.resourceRoots);
+    prefs_ = std::make_unique<PreferenceStore>(log_);
+    if (options_.openPreferences)
+        prefs_->Open(options_.dataFolder.empty() ? PreferenceStore::DefaultFolder() : options_.dataFolder);
+    tCurrent = this;
+}
+
+Engine::~Engine() {
+    Engine* previous = tCurrent;
+    tCurrent = this;
+    shuttingDown_ = true;
+    for (auto& s : sequences_)
+        if (!s->finished && !s->running) FinishSequence(*s);
+    sequences_.clear();
+    auto roots = roots_;
+    for (auto* r : roots)
+        if (Resolve(r->Id())) DestroyNow(*r);
+    systems_.clear();
+    systemIndex_.clear();
+    globals_.clear();
+    tCurrent = previous == this ? nullptr : previous;
+}
+
+Engine& Engine::Current() {
+    if (!tCurrent) throw std::logic_error("no engine is current on this thread");
+    return *tCurrent;
+}
+
+Engine* Engine::CurrentOrNull() { return tCurrent; }
+
+void Engine::MakeCurrent() { tCurrent = this; }
+
+// ---- object table --------------------------------------------------------------------------------
+
+void Engine::Adopt(Object& o) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[index].object = &o;
+    o.id_ = {index, slots_[index].generation};
+    o.engine_ = this;
+}
+
+void Engine::Forget(Object& o) {
+    Slot& s = slots_[o.id_.index];
+    s.object = nullptr;
+    ++s.generation;
+    freeSlots_.push_back(o.id_.index);
+}
+
+void Engine::RegisterComponent(Component& c) { components_.push_back(&c); }
+
+GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *go;
+    Adopt(ref);
+    slots_[ref.Id().index].owned = std::move(go);
+    ++liveObjects_;
+    roots_.push_back(&ref);
+    if (parent) {
+        ref.transform().SetParent(&parent->transform(), false);
+    }
+    ref.RefreshActive();
+    return ref;
+}
+
+void Engine::Destroy(GameObject& go) {
+    if (go.destroyPending_) return;
+    go.destroyPending_ = true;
+    destroyQueue_.push_back(go.Id());
+}
+
+void Engine::Destroy(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    componentDestroyQueue_.push_back(c.Id());
+}
+
+void Engine::DestroyImmediate(GameObject& go) { DestroyNow(go); }
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    StopSequencesOf(c);
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        try {
+            c.OnDisable();
+        } catch (...) {
+            ReportException(&c, "OnDisable", std::current_exception());
+        }
+    }
+    c.destroyed_ = true;
+    if (c.awoken_) {
+        try {
+            c.OnDestroy();
+        } catch (...) {
+            ReportException(&c, "OnDestroy", std::current_exception());
+        }
+    }
+}
+
+void Engine::DestroyNow(GameObject& root) {
+    if (!Resolve(root.Id())) return;
+    // Collect the subtree first: callbacks below may change the hierarchy.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        g->destroyPending_ = true;
+        for (auto it = g->transform_.children_.rbegin(); it != g->transform_.children_.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    std::vector<ObjectId> ids;
+    for (auto* g : subtree) ids.push_back(g->Id());
+    for (auto* g : subtree)
+        for (size_t i = 0; i < g->components_.size(); ++i) DestroyComponentNow(*g->components_[i]);
+    // Detach the root from its parent or the root list.
+    if (Resolve(root.Id())) {
+        if (auto* p = root.transform_.parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+            root.transform_.parent_ = nullptr;
+        } else {
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+        }
+    }
+    for (const ObjectId& id : ids) {
+        auto* g = static_cast<GameObject*>(Resolve(id));
+        if (!g) continue;
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end());
+        for (auto& c : g->components_) {
+            if (Resolve(c->Id())) Forget(*c);
+            auto it = std::find(components_.begin(), components_.end(), c.get());
+            if (it != components_.end()) *it = nullptr;
+            auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), c.get());
+            if (ps != pendingStart_.end()) *ps = nullptr;
+        }
+        compactPending_ = true;
+        std::unique_ptr<GameObject> owned = std::move(slots_[id.index].owned);
+        Forget(*g);
+        --liveObjects_;
+        owned.reset();
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& go) {
+    if (go.transform().parent()) go.transform().SetParent(nullptr, true);
+    go.persistent_ = true;
+}
+
+namespace {
+GameObject* FindIn(const std::vector<Transform*>& list, std::string_view name);
+GameObject* FindBelow(GameObject* g, std::string_view name) {
+    if (!g->activeInHierarchy() || g->IsDestroyPending()) return nullptr;
+    if (g->name == name) return g;
+    return FindIn(g->transform().children(), name);
+}
+GameObject* FindIn(const std::vector<Transform*>& list, std::string_view name) {
+    for (auto* t : list)
+        if (auto* f = FindBelow(&t->gameObject(), name)) return f;
+    return nullptr;
+}
+template <class F>
+void Walk(GameObject* g, F&& f) {
+    if (!g->activeInHierarchy() || g->IsDestroyPending()) return;
+    f(g);
+    for (auto* ch : g->transform().children()) Walk(&ch->gameObject(), f);
+}
+}  // namespace
+
+GameObject* Engine::Find(std::string_view name) const {
+    // A path "A/B" looks for a root (or any object) named A with a descendant B.
+    size_t slash = name.find('/');
+    for (auto* r : roots_) {
+        if (slash == std::string_view::npos) {
+            if (auto* f = FindBelow(r, name)) return f;
+        } else if (r->activeInHierarchy() && r->name == name.substr(0, slash)) {
+            if (auto* t = r->transform().Find(name.substr(slash + 1)))
+                if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    for (auto* r : roots_) {
+        Walk(r, [&](GameObject* g) {
+            if (!found && g->tag == tag) found = g;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto* r : roots_)
+        Walk(r, [&](GameObject* g) {
+            if (g->tag == tag) out.push_back(g);
+        });
+    return out;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    return registry_->Clone(*this, original, parent);
+}
+
+// ---- scenes --------------------------------------------------------------------------------------
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!scenes_.count(name)) {
+        log_.Errorf("Scene '{}' couldn't be loaded: it is not registered", name);
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    if (!scenes_.count(name)) {
+        log_.Errorf("Scene '{}' couldn't be loaded: it is not registered", name);
+        return;
+    }
+    DoSceneLoad(name);
+}
+
+void Engine::DoSceneLoad(const std::string& name) {
+    for (auto& s : systems_) s->BeforeSceneUnload();
+    auto roots = roots_;
+    for (auto* r : roots)
+        if (Resolve(r->Id()) && !r->persistent_) DestroyNow(*r);
+    FlushDestroyed();
+    activeScene_ = name;
+    auto builder = scenes_[name];
+    try {
+        builder(*this);
+    } catch (const std::exception& e) {
+        log_.Errorf("Scene '{}' failed to build: {}", name, e.what());
+    }
+}
+
+// ---- sequences -----------------------------------------------------------------------------------
+
+SequenceHandle Engine::StartSequence(Component& owner, Task task) {
+    if (!task.Valid()) return {};
+    if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
+        log_.Errorf("Sequence couldn't be started because the game object '{}' is inactive",
+                    owner.owner_ ? owner.owner_->name : std::string("?"));
+        return {};
+    }
+    auto state = std::make_unique<SequenceState>();
+    SequenceState& s = *state;
+    s.id = nextSequenceId_++;
+    s.engine = this;
+    s.root = task.Release();
+    s.root.promise().sequence = &s;
+    s.resumePoint = s.root;
+    s.ownerIndex = owner.Id().index;
+    s.ownerGeneration = owner.Id().generation;
+    sequences_.push_back(std::move(state));
+    ResumeOne(s);
+    return {this, s.id};
+}
+
+bool Engine::IsSequenceRunning(uint64_t id) const {
+    for (auto& s : sequences_)
+        if (s->id == id) return !s->finished && !s->stopRequested;
+    return false;
+}
+
+void Engine::StopSequence(uint64_t id) {
+    for (auto& s : sequences_)
+        if (s->id == id && !s->finished) {
+            if (s->running)
+                s->stopRequested = true;
+            else
+                FinishSequence(*s);
+            return;
+        }
+}
+
+void Engine::StopSequencesOf(const Component& owner) {
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        SequenceState& s = *sequences_[i];
+        if (s.finished || s.ownerIndex != owner.Id().index || s.ownerGeneration != owner.Id().generation) continue;
+        if (s.running)
+            s.stopRequested = true;
+        else
+            FinishSequence(s);
+    }
+}
+
+size_t Engine::RunningSequenceCount() const {
+    return size_t(std::count_if(sequences_.begin(), sequences_.end(),
+                                [](auto& s) { return !s->finished && !s->stopRequested; }));
+}
+
+double Engine::NextTimedWakeup() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (auto& s : sequences_) {
+        if (s->finished) continue;
+        if (s->wait == WaitKind::Seconds)
+            best = std::min(best, s->until);
+        else
+            return time_.time;  // something wakes by frames or conditions: no time can be skipped
+    }
+    return best;
+}
+
+void Engine::ResumeOne(SequenceState& s) {
+    if (s.finished || !s.resumePoint) return;
+    s.running = true;
+    s.wait = WaitKind::None;
+    s.predicate = nullptr;
+    s.resumePoint.resume();
+    s.running = false;
+    if (s.root.done() || s.stopRequested || !s.resumePoint) FinishSequence(s);
+}
+
+void Engine::FinishSequence(SequenceState& s) {
+    if (s.finished) return;
+    s.finished = true;
+    compactPending_ = true;
+    if (s.root) {
+        if (s.root.done() && s.root.promise().error) {
+            auto* owner = static_cast<Component*>(Resolve({s.ownerIndex, s.ownerGeneration}));
+            ReportException(owner, "a sequence", s.root.promise().error);
+        }
+        auto root = s.root;
+        s.root = {};
+        s.resumePoint = {};
+        root.destroy();
+    }
+}
+
+bool Engine::WaitOver(const SequenceState& s, WaitKind phase) const {
+    if (s.finished || s.running || s.stamp >= phaseStamp_) return false;
+    switch (s.wait) {
+        case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+        case WaitKind::FixedStep: return phase == WaitKind::FixedStep && double(fixedSteps_) > s.until;
+        default: break;
+    }
+    if (phase != WaitKind::None) return false;
+    switch (s.wait) {
+        case WaitKind::NextFrame: return s.suspendedFrame < time_.frameCount;
+        case WaitKind::Seconds: return time_.time >= s.until;
+        case WaitKind::Realtime: return time_.unscaledTime >= s.until;
+        case WaitKind::Until: return s.predicate && s.predicate();
+        case WaitKind::While: return !s.predicate || !s.predicate();
+        default: return false;
+    }
+}
+
+void Engine::ResumeSequences(WaitKind phase) {
+    ++phaseStamp_;
+    size_t count = sequences_.size();  // sequences started during the pass already ran to their first wait
+    for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
+        SequenceState& s = *sequences_[i];
+        bool over = false;
+        try {
+            over = WaitOver(s, phase);
+        } catch (...) {
+            ReportException(static_cast<Component*>(Resolve({s.ownerIndex, s.ownerGeneration})), "a wait condition",
+                            std::current_exception());
+            FinishSequence(s);
+        }
+        if (over) ResumeOne(s);
+    }
+}
+
+// ---- the loop ------------------------------------------------------------------------------------
+
+template <class F>
+void Engine::ForEachComponent(F&& f) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        f(*c);
+    }
+}
+
+void Engine::RunPendingStarts() {
+    // Start may enable more components: keep going until none is left (bounded).
+    for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto* c : batch) {
+            if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            try {
+                c->Start();
+            } catch (...) {
+                ReportException(c, "Start", std::current_exception());
+            }
+        }
+    }
+}
+
+void Engine::Frame(double unscaledDeltaTime, const std::function<void()>& render) {
+    Engine* previous = tCurrent;
+    tCurrent = this;
+    inFrame_ = true;
+    double dt = std::clamp(unscaledDeltaTime, 0.0, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    double realDelta = time_.deltaTime;
+    while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        RunPendingStarts();
+        ForEachComponent([&](Component& c) {
+            try {
+                c.FixedUpdate();
+            } catch (...) {
+                ReportException(&c, "FixedUpdate", std::current_exception());
+            }
+        });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
+        ++fixedSteps_;
+        ResumeSequences(WaitKind::FixedStep);
+        time_.inFixedStep = false;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // too far behind: drop the backlog
+    time_.deltaTime = realDelta;
+
+    RunPendingStarts();
+    ForEachComponent([&](Component& c) {
+        try {
+            c.Update();
+        } catch (...) {
+            ReportException(&c, "Update", std::current_exception());
+        }
+    });
+    ResumeSequences(WaitKind::None);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
+    ForEachComponent([&](Component& c) {
+        try {
+            c.LateUpdate();
+        } catch (...) {
+            ReportException(&c, "LateUpdate", std::current_exception());
+        }
+    });
+
+    if (render) render();
+
+    ResumeSequences(WaitKind::EndOfFrame);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+    FlushDestroyed();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        DoSceneLoad(name);
+    }
+    inFrame_ = false;
+    tCurrent = previous ? previous : this;
+}
+
+void Engine::FlushDestroyed() {
+    // OnDestroy may destroy more: repeat until nothing is queued (bounded against loops).
+    for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto id : comps) {
+            auto* c = static_cast<Component*>(Resolve(id));
+            if (!c) continue;
+            DestroyComponentNow(*c);
+            GameObject* g = c->owner_;
+            auto it = std::find(components_.begin(), components_.end(), c);
+            if (it != components_.end()) *it = nullptr;
+            auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), c);
+            if (ps != pendingStart_.end()) *ps = nullptr;
+            Forget(*c);
+            auto& list = g->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+        }
+        auto gos = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto id : gos)
+            if (auto* g = static_cast<GameObject*>(Resolve(id))) DestroyNow(*g);
+    }
+    if (compactPending_) {
+        compactPending_ = false;
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+        bool anyRunning = std::any_of(sequences_.begin(), sequences_.end(), [](auto& s) { return s->running; });
+        if (!anyRunning)
+            sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->finished; }),
+                             sequences_.end());
+    }
+}
+
+void Engine::ApplicationPause(bool paused) {
+    Engine* previous = tCurrent;
+    tCurrent = this;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            c->OnApplicationPause(paused);
+        } catch (...) {
+            ReportException(c, "OnApplicationPause", std::current_exception());
+        }
+    }
+    tCurrent = previous ? previous : this;
+}
+
+void Engine::ApplicationQuit() {
+    if (quitDelivered_) return;
+    quitDelivered_ = true;
+    Engine* previous = tCurrent;
+    tCurrent = this;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            c->OnApplicationQuit();
+        } catch (...) {
+            ReportException(c, "OnApplicationQuit", std::current_exception());
+        }
+    }
+    tCurrent = previous ? previous : this;
+}
+
+void Engine::ReportException(const Component* c, const char* where, const std::exception_ptr& e) {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    std::string owner = c && c->owner_ ? c->owner_->name : std::string("?");
+    log_.Errorf("Exception in {} of '{}' ({}): {}", where, owner, c ? c->KindName() : std::string("?"), what);
+}
+
+}  // namespace tapfall::engine

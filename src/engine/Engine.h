@@ -1,0 +1,285 @@
+#pragma once
+// One running game: its objects, scenes, clock, random numbers, log, resources, preference store,
+// sequences, process-wide instances and engine systems. Nothing of a game lives in a mutable global:
+// many engines can run side by side (one per thread), each reached as Engine::Current() on its thread.
+//
+// Order of work inside one Frame():
+//   1. clock: unscaled delta (capped at maximumDeltaTime), scaled by timeScale
+//   2. systems' BeginFrame (input is dispatched here: pointer callbacks)
+//   3. fixed steps for the scaled time that has built up: FixedUpdate of every component, systems'
+//      FixedStep (physics triggers), then sequences waiting on FixedStep()
+//   4. Start of components enabled since the last pass
+//   5. Update of every started, enabled, active component (in creation order)
+//   6. sequences whose wait is over, in start order
+//   7. systems' AfterUpdate (tweens, animators)
+//   8. LateUpdate
+//   9. the render callback (the back end draws)
+//  10. sequences waiting on EndOfFrame(), systems' EndFrame
+//  11. deferred destruction, then a pending scene load
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+
+namespace tapfall::engine {
+
+class Engine;
+class Resources;
+class PreferenceStore;
+class ComponentRegistry;
+
+// A service of the engine with hooks into the frame (see the order above). Made on first use by
+// Engine::System<T>(), which needs a constructor T(Engine&).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep() {}
+    virtual void AfterUpdate() {}
+    virtual void EndFrame() {}
+    // Called just before the objects of the old scene are destroyed by a scene load.
+    virtual void BeforeSceneUnload() {}
+};
+
+struct EngineOptions {
+    uint64_t seed = 1;
+    std::vector<std::filesystem::path> resourceRoots;  // searched in order
+    std::filesystem::path dataFolder;                  // preference store folder; empty: the user's data folder
+    std::unique_ptr<DeviceClock> clock;                // null: the system clock
+    bool openPreferences = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The engine of this thread (the last one made current on it). Throws when there is none.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+    void MakeCurrent();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    DeviceClock& clock() { return *clock_; }
+    void SetClock(std::unique_ptr<DeviceClock> c) { clock_ = std::move(c); }
+    Resources& resources() { return *resources_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    ComponentRegistry& registry() { return *registry_; }
+
+    // ---- objects -------------------------------------------------------------------------------
+    GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
+    // Destroys at the end of this frame (children too). Safe while the engine walks the objects.
+    void Destroy(GameObject& go);
+    void Destroy(Component& c);
+    // Destroys now; not allowed while the object's own callbacks run (use Destroy there).
+    void DestroyImmediate(GameObject& go);
+    // Copies an object with its children and registered components; references that point inside the
+    // copied tree are pointed at the copy.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    void DontDestroyOnLoad(GameObject& go);
+
+    // Active objects only, first in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* c : components_)
+            if (c && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* c : components_)
+            if (c && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return liveObjects_; }
+
+    // Live object behind an id and generation, or null.
+    Object* Resolve(ObjectId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+
+    // ---- process-wide instances ------------------------------------------------------------------
+    // The first live component of a kind that claims the instance wins. Claim returns false for a later
+    // duplicate, whose caller then destroys its own object.
+    template <class T>
+    T* GetInstance() const {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        if (it == instances_.end()) return nullptr;
+        return dynamic_cast<T*>(static_cast<Component*>(Resolve(it->second)));
+    }
+    template <class T>
+    bool ClaimInstance(T& c) {
+        T* cur = GetInstance<T>();
+        if (cur && cur != &c) return false;
+        instances_[std::type_index(typeid(T))] = c.Id();
+        return true;
+    }
+    template <class T>
+    void ReleaseInstance(T& c) {
+        if (GetInstance<T>() == &c) instances_.erase(std::type_index(typeid(T)));
+    }
+    // Per-engine state that the game would otherwise keep in statics (class-wide flags, static events).
+    template <class T>
+    T& Globals() {
+        auto& slot = globals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+    // Engine systems (input, tweens, physics, audio, ...), made on first use.
+    template <class T>
+    T& System() {
+        auto& slot = systemIndex_[std::type_index(typeid(T))];
+        if (!slot) {
+            auto sys = std::make_unique<T>(*this);
+            slot = sys.get();
+            systems_.push_back(std::move(sys));
+        }
+        return *static_cast<T*>(slot);
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // ---- scenes ----------------------------------------------------------------------------------
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+    // Loads at the end of this frame: every object not kept with DontDestroyOnLoad is destroyed, then
+    // the scene's builder runs. Unknown names are logged and ignored.
+    void LoadScene(const std::string& name);
+    // Loads now (outside a frame: start-up and tests).
+    void LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    bool SceneLoadPending() const { return !pendingScene_.empty(); }
+
+    // ---- sequences -------------------------------------------------------------------------------
+    SequenceHandle StartSequence(Component& owner, Task task);
+    bool IsSequenceRunning(uint64_t id) const;
+    void StopSequence(uint64_t id);
+    void StopSequencesOf(const Component& owner);
+    size_t RunningSequenceCount() const;
+    // Earliest scaled time at which a waiting sequence may resume by time alone (infinity when none).
+    double NextTimedWakeup() const;
+
+    // ---- the loop --------------------------------------------------------------------------------
+    void Frame(double unscaledDeltaTime, const std::function<void()>& render = {});
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    bool InFrame() const { return inFrame_; }
+
+    // Logs an exception thrown by a component's callback and carries on.
+    void ReportException(const Component* c, const char* where, const std::exception_ptr& e);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend struct detail::WaitAwaiter;
+    friend class Task;
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+        std::unique_ptr<GameObject> owned;  // game objects are owned by their slot
+    };
+    void Adopt(Object& o);
+    void Forget(Object& o);
+    void RegisterComponent(Component& c);
+    void DestroyNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void RunPendingStarts();
+    void ResumeSequences(WaitKind phase);
+    bool WaitOver(const SequenceState& s, WaitKind phase) const;
+    void ResumeOne(SequenceState& s);
+    void FinishSequence(SequenceState& s);
+    void FlushDestroyed();
+    void DoSceneLoad(const std::string& name);
+    template <class F>
+    void ForEachComponent(F&& f);
+
+    EngineOptions options_;
+    Time time_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<DeviceClock> clock_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<PreferenceStore> prefs_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> pendingStart_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> componentDestroyQueue_;
+    size_t liveObjects_ = 0;
+
+    std::vector<std::unique_ptr<SequenceState>> sequences_;
+    uint64_t nextSequenceId_ = 1;
+
+    std::unordered_map<std::type_index, ObjectId> instances_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+
+    double fixedAccumulator_ = 0;
+    uint64_t phaseStamp_ = 1;
+    int64_t fixedSteps_ = 0;
+    bool compactPending_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+    bool shuttingDown_ = false;
+};
+
+template <class T>
+Ref<T>::Ref(T* object) {
+    if (object && object->HasEngine()) {
+        id_ = object->Id();
+        engine_ = &object->GetEngine();
+        ptr_ = object;
+    }
+}
+
+template <class T>
+T* Ref<T>::Get() const {
+    if (!engine_) return nullptr;
+    return engine_->Resolve(id_) ? ptr_ : nullptr;
+}
+
+}  // namespace tapfall::engine

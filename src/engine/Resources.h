@@ -1,0 +1,98 @@
+#pragma once
+// Designer data and assets by resource path ("Settings/GameSettings", "Levels/Level_12",
+// "Prefabs/Arrow"), looked up in the resource roots in order (the source resources/ folder, then the
+// folder the build fills with art and sound). Records and templates are cached once read.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Json.h"
+#include "engine/ObjectTemplate.h"
+
+namespace tapfall::engine {
+
+class Engine;
+
+class Resources {
+public:
+    Resources(Engine& engine, std::vector<std::filesystem::path> roots);
+
+    void AddRoot(const std::filesystem::path& root) { roots_.push_back(root); }
+    const std::vector<std::filesystem::path>& Roots() const { return roots_; }
+
+    // The file of a resource path with one of the extensions (".json", ".png", ...), first root first.
+    // Paths that leave the roots (absolute, "..") are refused.
+    std::optional<std::filesystem::path> Locate(const std::string& resourcePath,
+                                                const std::vector<std::string>& extensions) const;
+    bool Exists(const std::string& resourcePath, const std::vector<std::string>& extensions = {".json"}) const {
+        return Locate(resourcePath, extensions).has_value();
+    }
+    // Resource paths (without extension) of the files with the extension in a folder, sorted
+    // naturally ("Level_2" before "Level_10"), over all roots; not recursive.
+    std::vector<std::string> List(const std::string& folder, const std::string& extension = ".json") const;
+
+    // Parsed JSON of a resource, cached. Throws DataError naming the resource.
+    const Json& LoadJson(const std::string& resourcePath);
+
+    // A record read from JSON, cached per type and path. Throws DataError with file and field.
+    template <class T>
+    std::shared_ptr<const T> Load(const std::string& resourcePath) {
+        std::lock_guard lock(mutex_);
+        auto key = std::make_pair(std::type_index(typeid(T)), resourcePath);
+        if (auto it = records_.find(key); it != records_.end()) return std::static_pointer_cast<const T>(it->second);
+        const Json& j = LoadJsonLocked(resourcePath);
+        auto rec = std::make_shared<T>();
+        JsonReader(j, resourcePath).Read(*rec);
+        records_[key] = rec;
+        return rec;
+    }
+    // As Load, but logs the error and returns null.
+    template <class T>
+    std::shared_ptr<const T> TryLoad(const std::string& resourcePath) {
+        try {
+            return Load<T>(resourcePath);
+        } catch (const DataError& e) {
+            LogError(e.what());
+            return nullptr;
+        }
+    }
+    // Every record of a folder, in List order.
+    template <class T>
+    std::vector<std::pair<std::string, std::shared_ptr<const T>>> LoadAll(const std::string& folder) {
+        std::vector<std::pair<std::string, std::shared_ptr<const T>>> out;
+        for (auto& p : List(folder)) out.emplace_back(p, Load<T>(p));
+        return out;
+    }
+
+    // An object template, cached. Throws DataError.
+    std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& resourcePath);
+    bool HasTemplate(const std::string& resourcePath) const { return Exists(resourcePath); }
+
+    // Drops the caches (a designer's data changed on disk).
+    void ClearCache();
+
+private:
+    const Json& LoadJsonLocked(const std::string& resourcePath);
+    void LogError(const std::string& text);
+    struct PairHash {
+        size_t operator()(const std::pair<std::type_index, std::string>& k) const {
+            return k.first.hash_code() ^ std::hash<std::string>()(k.second);
+        }
+    };
+
+    Engine& engine_;
+    std::vector<std::filesystem::path> roots_;
+    std::recursive_mutex mutex_;
+    std::unordered_map<std::string, std::unique_ptr<Json>> json_;
+    std::unordered_map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, PairHash> records_;
+    std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+};
+
+}  // namespace tapfall::engine
