@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 
@@ -19,6 +20,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     clock_ = options_.clock ? std::move(options_.clock) : std::make_unique<SystemClock>();
     slots_.resize(1);  // index 0 is the null id
     registry_ = std::make_unique<ComponentRegistry>();
+    RegisterEngineComponents(*registry_);
     resources_ = std::make_unique<Resources>(*this, options_.resourceRoots);
     prefs_ = std::make_unique<PreferenceStore>(log_);
     if (options_.openPreferences)
