@@ -1,5 +1,10 @@
 #include "engine/GameObject.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 
 namespace tapfall::engine {
@@ -18,7 +23,18 @@ void GameObject::Attach(std::unique_ptr<Component> c, const std::string& kindNam
     Engine& engine = GetEngine();
     Component& ref = *c;
     ref.owner_ = this;
-    if (ref.kindName_.empty()) ref.kindName_ = kindName;
+    if (ref.kindName_.empty()) {
+        const Component& probe = ref;
+        if (auto* kind = engine.registry().Find(typeid(probe))) {
+            ref.kindName_ = kind->name;
+        } else {
+            // Not registered: a readable C++ name for logs.
+            int status = 0;
+            char* readable = abi::__cxa_demangle(kindName.c_str(), nullptr, nullptr, &status);
+            ref.kindName_ = status == 0 && readable ? readable : kindName;
+            std::free(readable);
+        }
+    }
     engine.Adopt(ref);
     components_.push_back(std::move(c));
     engine.RegisterComponent(ref);

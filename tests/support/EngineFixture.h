@@ -24,6 +24,8 @@ protected:
         host_ = std::make_unique<engine::HeadlessHost>(std::move(options));
         host_->engine().log().SetPrintLevel(engine::LogLevel::Warning);
     }
+    // The engine goes first, so callbacks during its shutdown may still use the test's fixture members.
+    void TearDown() override { host_.reset(); }
     engine::HeadlessHost& host() { return *host_; }
     engine::Engine& engine() { return host_->engine(); }
     void Step(int frames = 1) { host_->StepFrames(frames); }

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "support/EngineFixture.h"
+
+using namespace tapfall::engine;
+using tapfall::testing::EngineTest;
+
+namespace {
+// Writes every callback it gets into a shared journal.
+struct Journal : Component {
+    std::vector<std::string>* out = nullptr;
+    std::string tag;
+    void Note(const char* what) {
+        if (out) out->push_back(tag + ":" + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+    void OnApplicationQuit() override { Note("Quit"); }
+};
+
+Journal& AddJournal(GameObject& go, std::vector<std::string>& out, std::string tag) {
+    auto& j = go.AddComponent<Journal>();
+    j.out = &out;
+    j.tag = std::move(tag);
+    return j;
+}
+}  // namespace
+
+class Lifecycle : public EngineTest {
+protected:
+    std::vector<std::string> log;  // outlives the engine: the fixture's TearDown ends it first
+};
+
+TEST_F(Lifecycle, CallbacksComeInEngineOrder) {
+    auto& go = engine().CreateGameObject("a");
+    AddJournal(go, log, "a");
+    // Awake and OnEnable ran at AddComponent, before the journal pointer was set.
+    EXPECT_TRUE(log.empty());
+    Step();
+    // 1/60 s is less than one fixed step: no FixedUpdate in the first frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+    log.clear();
+    engine().Destroy(go);
+    EXPECT_TRUE(log.empty()) << "destruction is deferred to the end of the frame";
+    Step();
+    EXPECT_EQ(log.back(), "a:OnDestroy");
+    EXPECT_EQ(log[log.size() - 2], "a:OnDisable");
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+    auto& parent = engine().CreateGameObject("parent");
+    parent.SetActive(false);
+    auto& child = engine().CreateGameObject("child", &parent);
+    auto& j = child.AddComponent<Journal>();
+    j.out = &log;
+    j.tag = "c";
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    Step();
+    EXPECT_TRUE(log.empty()) << "no Update while the parent is inactive";
+    parent.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+    log.clear();
+    Step();
+    EXPECT_EQ(log.front(), "c:Start");
+}
+
+TEST_F(Lifecycle, DestroyingAParentDestroysChildrenAndNullsRefs) {
+    auto& parent = engine().CreateGameObject("p");
+    auto& child = engine().CreateGameObject("c", &parent);
+    auto& j = AddJournal(child, log, "c");
+    Ref<GameObject> childRef = &child;
+    Ref<Journal> compRef = &j;
+    size_t before = engine().ObjectCount();
+    engine().Destroy(parent);
+    EXPECT_TRUE(childRef) << "still alive until the frame ends";
+    Step();
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(engine().ObjectCount(), before - 2);
+    EXPECT_EQ(log.back(), "c:OnDestroy");
+}
+
+TEST_F(Lifecycle, CreatingAndDestroyingDuringUpdateIsSafe) {
+    struct Ticker : Component {
+        int n = 0;
+        void Update() override { ++n; }
+    };
+    struct Spawner : Component {
+        int frames = 0;
+        void Update() override {
+            auto& e = GetEngine();
+            for (auto* g : e.Roots())
+                if (g != &gameObject()) e.Destroy(*g);
+            e.CreateGameObject("spawn" + std::to_string(frames++)).AddComponent<Ticker>();
+        }
+    };
+    engine().CreateGameObject("root").AddComponent<Spawner>();
+    Step(20);
+    // Each frame destroys what the previous one made; what is left: the root and this frame's spawn.
+    EXPECT_EQ(engine().Roots().size(), 2u);
+}
+
+TEST_F(Lifecycle, ExceptionInUpdateIsLoggedAndOthersRun) {
+    struct Thrower : Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    struct Counter : Component {
+        int n = 0;
+        void Update() override { ++n; }
+    };
+    engine().CreateGameObject("bad").AddComponent<Thrower>();
+    auto& c = engine().CreateGameObject("good").AddComponent<Counter>();
+    Step(3);
+    EXPECT_EQ(c.n, 3);
+    EXPECT_TRUE(engine().log().Contains("boom"));
+    EXPECT_TRUE(engine().log().Contains("'bad'"));
+}
+
+TEST_F(Lifecycle, ApplicationPauseAndQuitReachActiveComponents) {
+    AddJournal(engine().CreateGameObject("a"), log, "a");
+    auto& off = engine().CreateGameObject("off");
+    AddJournal(off, log, "off");
+    off.SetActive(false);
+    log.clear();
+    engine().ApplicationPause(true);
+    engine().ApplicationPause(false);
+    engine().ApplicationQuit();
+    engine().ApplicationQuit();  // delivered once
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Pause", "a:Resume", "a:Quit"}));
+}
+
+TEST_F(Lifecycle, FindByNameTagAndKind) {
+    auto& a = engine().CreateGameObject("Board");
+    auto& b = engine().CreateGameObject("Cell", &a);
+    b.tag = "AnimatedTarget";
+    auto& hidden = engine().CreateGameObject("Hidden");
+    hidden.tag = "AnimatedTarget";
+    hidden.SetActive(false);
+    struct Marker : Component {};
+    b.AddComponent<Marker>();
+    EXPECT_EQ(engine().Find("Cell"), &b);
+    EXPECT_EQ(engine().Find("Board/Cell"), &b);
+    EXPECT_EQ(engine().Find("Hidden"), nullptr) << "inactive objects are not found";
+    EXPECT_EQ(engine().FindGameObjectsWithTag("AnimatedTarget").size(), 1u);
+    EXPECT_NE(engine().FindObjectOfType<Marker>(), nullptr);
+}
+
+TEST_F(Lifecycle, ProcessWideInstanceFirstOneWins) {
+    struct Manager : Component {
+        void Awake() override {
+            if (!GetEngine().ClaimInstance(*this)) GetEngine().Destroy(gameObject());
+        }
+    };
+    auto& first = engine().CreateGameObject("first").AddComponent<Manager>();
+    auto& second = engine().CreateGameObject("second");
+    second.AddComponent<Manager>();
+    Ref<GameObject> secondRef = &second;
+    Step();
+    EXPECT_EQ(engine().GetInstance<Manager>(), &first);
+    EXPECT_FALSE(secondRef);
+    engine().Destroy(first.gameObject());
+    Step();
+    EXPECT_EQ(engine().GetInstance<Manager>(), nullptr);
+}
+
+TEST_F(Lifecycle, SceneLoadKeepsPersistentObjects) {
+    int built = 0;
+    engine().RegisterScene("one", [&](Engine& e) {
+        ++built;
+        e.CreateGameObject("sceneObject");
+    });
+    engine().LoadSceneNow("one");
+    auto& keeper = engine().CreateGameObject("keeper");
+    engine().DontDestroyOnLoad(keeper);
+    Ref<GameObject> sceneObj = engine().Find("sceneObject");
+    engine().LoadScene("one");
+    EXPECT_TRUE(sceneObj) << "the load waits for the end of the frame";
+    Step();
+    EXPECT_FALSE(sceneObj);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(engine().ActiveSceneName(), "one");
+    EXPECT_NE(engine().Find("keeper"), nullptr);
+    engine().LoadScene("missing");
+    EXPECT_TRUE(engine().log().Contains("Scene 'missing'"));
+}
+
+TEST(Transform, WorldAndLocalFollowTheParent) {
+    tapfall::engine::HeadlessHost host({.openPreferences = false});
+    Engine& e = host.engine();
+    auto& parent = e.CreateGameObject("p");
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalRotation(90);
+    parent.transform().SetLocalScale(2);
+    auto& child = e.CreateGameObject("c", &parent);
+    child.transform().SetLocalPosition({1, 0, 0});
+    Vec3 w = child.transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    child.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(child.transform().localPosition().x, 0, 1e-5);
+    EXPECT_NEAR(child.transform().localPosition().y, 5, 1e-5);
+    // Reparenting to the root keeps the world position.
+    child.transform().SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, 0, 1e-5);
+    EXPECT_NEAR(child.transform().lossyScale().x, 2, 1e-5);
+    // A cycle is refused.
+    parent.transform().SetParent(&child.transform());
+    child.transform().SetParent(&parent.transform());
+    EXPECT_EQ(child.transform().parent(), nullptr);
+}
