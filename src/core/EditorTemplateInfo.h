@@ -4,8 +4,8 @@
 //
 // Read from the template tree by these conventions (component kinds of the board's items):
 //   { "type": "IconEditor", "icon": ["Obstacles/box_1", ...], "iconType": 1 }
-//   { "type": "LayeredBlock", "objects": ["Layer1", "Layer2"] }   // paths of layer objects, each with a
-//                                                                    // "SpriteRenderer" whose "sprite" is the picture
+//   { "type": "LayeredBlock", "objects": ["Layers/L1", "Layers/L2"] }  // paths from the root, each with a
+//                                                                     // "SpriteRenderer" whose "sprite" is the picture
 #include <string>
 #include <vector>
 
