@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Popup closes: a soft downward blip with a puff of air.
+. "$(dirname "$0")/../lib.sh"
+begin "$1"
+layer tone synth 0.18 sine 820:400 fade q 0.01 0.18 0.12
+layer air  synth 0.18 pinknoise gain -8 highpass 2000 fade q 0.02 0.18 0.14 gain -14
+mix out tone air
+finish out -20
