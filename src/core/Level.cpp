@@ -182,6 +182,8 @@ std::string Level::Path(int number) { return "Levels/Level_" + std::to_string(nu
 void Level::ResolveTargets(engine::Resources& resources, const std::string& file) {
     for (size_t i = 0; i < targets.size(); ++i) {
         TargetKindRef& ref = targets[i].target;
+        if (ref.Path().empty())
+            throw engine::DataError(file, "targets[" + std::to_string(i) + "].target", "no target kind (\"Targets/<Name>\")");
         if (!resources.Exists(ref.Path()))
             throw engine::DataError(file, "targets[" + std::to_string(i) + "].target",
                                     "unknown target kind '" + ref.Path() + "'");
