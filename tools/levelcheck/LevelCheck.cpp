@@ -285,6 +285,10 @@ void LevelCheck::CheckLevel(const std::string& path, int number) {
         const Target& t = level.targets[i];
         std::string field = fmt::format("targets[{}]", i);
         const std::string& kindPath = t.target.Path();
+        if (kindPath.empty()) {
+            Add(Severity::Error, path, field + ".target", "no target kind (\"Targets/<Name>\")");
+            continue;
+        }
         if (!res.Exists(kindPath)) {
             Add(Severity::Error, path, field + ".target", "unknown target kind '" + kindPath + "'");
             continue;
@@ -307,10 +311,13 @@ void LevelCheck::CheckLevel(const std::string& path, int number) {
                 Add(Severity::Error, path, countField,
                     fmt::format("'{}' has no picture {} (it has {})", kindPath, u, kind->targetSprites.size()));
         }
+        bool hasPanelIcon = std::any_of(kind->targetSprites.begin(), kind->targetSprites.end(),
+                                        [](const SpriteObject& s) { return s.uiSprite; });
         Level one;
         one.targets = {t};
         one.targets[0].target.Resolve(kind);
-        if (BuildTargetSprites(one).empty())
+        // A kind without panel icons is reported with the kind.
+        if (hasPanelIcon && BuildTargetSprites(one).empty())
             Add(Severity::Error, path, field + ".count",
                 "no panel icon of '" + kindPath + "' has an amount above 0: the target shows nothing");
     }
