@@ -38,6 +38,17 @@ int LevelNumber(const std::string& path) {
     return ec == std::errc() && end == digits.data() + digits.size() ? n : 0;
 }
 
+// Sprite names can only be checked once the build has made the art (a manifest alone is not enough).
+bool SpritesBuilt(const std::vector<std::filesystem::path>& roots) {
+    for (auto& root : roots) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root / "Sprites", ec)) continue;
+        for (auto& e : std::filesystem::recursive_directory_iterator(root / "Sprites", ec))
+            if (e.is_regular_file() && e.path().extension() == ".png") return true;
+    }
+    return false;
+}
+
 template <class E>
 bool InRange(E value, int last) {
     return int(value) >= 0 && int(value) <= last;
@@ -88,9 +99,9 @@ LevelCheck::Report LevelCheck::Run() {
     kindsOk_.clear();
     largestBoard_ = 0;
     auto& res = host_->engine().resources();
-    spritesAvailable_ = res.Exists("Sprites", {});
+    spritesAvailable_ = SpritesBuilt(res.Roots());
     if (!spritesAvailable_)
-        Add(Severity::Note, "", "", "sprite names are not checked: no Sprites folder in the resource roots (build the art)");
+        Add(Severity::Note, "", "", "sprite names are not checked: the resource roots hold no built sprites (Sprites/*.png)");
     CheckSettings();
     CheckTargetKinds();
     CheckLevels();
