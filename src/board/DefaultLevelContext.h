@@ -1,0 +1,49 @@
+#pragma once
+// A plain level context: state and counters in fields, groups recorded as the level manager records
+// them, taps counted but not acted on. The board works with it when no level manager is registered.
+#include <functional>
+#include <memory>
+
+#include "board/ILevelContext.h"
+
+namespace tapfall::engine {
+class Engine;
+}
+
+namespace tapfall {
+
+class DefaultLevelContext final : public ILevelContext {
+public:
+    // Reads the bonus table from "Settings/BonusMatchesSettings" when there is one.
+    explicit DefaultLevelContext(engine::Engine& engine);
+
+    GameState state = GameState::Prepare;
+    int colors = 4;
+    int moves = 0;
+    int afterMoves = 0;
+    bool loaded = false;
+    bool bonusAnimating = false;
+    bool boostWaiting = false;
+    BonusMatchesSettings bonusTable;
+    std::vector<engine::Ref<Item>> matched;
+    std::vector<Matches> groups;
+    int taps = 0;
+    // Called for every tap handed over (tests and tool scenes watch taps through it).
+    std::function<void(Item&)> onActivate;
+
+    GameState gameState() const override { return state; }
+    void SetGameState(GameState s) override { state = s; }
+    int maxColors() const override { return colors; }
+    int moveCounter() const override { return moves; }
+    int moveAfterCounter() const override { return afterMoves; }
+    bool levelLoaded() const override { return loaded; }
+    bool bonusAppearAnimate() const override { return bonusAnimating; }
+    const BonusMatchesSettings& bonusMatch() const override { return bonusTable; }
+    std::vector<engine::Ref<Item>>& matchedSquares() override { return matched; }
+    std::vector<Matches>& matches() override { return groups; }
+    void AddMatches() override;
+    bool IsBoostWaiting() const override { return boostWaiting; }
+    void ActivateItem(Item& item) override;
+};
+
+}  // namespace tapfall

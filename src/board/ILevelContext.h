@@ -1,0 +1,58 @@
+#pragma once
+// What the board needs from the level being played: its state, colour count, counters and group lists.
+// The level manager implements it and registers itself with Register (in its Awake); until one is
+// registered, and after it is gone, the board uses the engine's DefaultLevelContext.
+#include <vector>
+
+#include "board/Matches.h"
+#include "core/BonusMatchesSettings.h"
+#include "core/Enums.h"
+#include "engine/Object.h"
+
+namespace tapfall::engine {
+class Component;
+class Engine;
+}  // namespace tapfall::engine
+
+namespace tapfall {
+
+class Item;
+class DefaultLevelContext;
+
+class ILevelContext {
+public:
+    virtual ~ILevelContext() = default;
+
+    virtual GameState gameState() const = 0;
+    // Setting a state runs its entry action, also when the value does not change.
+    virtual void SetGameState(GameState state) = 0;
+    // Colours in play: every random block colour is below it.
+    virtual int maxColors() const = 0;
+    virtual int moveCounter() const = 0;
+    virtual int moveAfterCounter() const = 0;
+    virtual bool levelLoaded() const = 0;
+    // A bonus is being created in the middle of a move; the refill waits for it.
+    virtual bool bonusAppearAnimate() const = 0;
+    // The group-size-to-bonus table.
+    virtual const BonusMatchesSettings& bonusMatch() const = 0;
+    // The scratch list of the current group search and the groups of the last board scan.
+    virtual std::vector<engine::Ref<Item>>& matchedSquares() = 0;
+    virtual std::vector<Matches>& matches() = 0;
+    // Records matchedSquares as a new group unless one of its items is in a recorded group already.
+    virtual void AddMatches() = 0;
+    // An in-level boost waits for the item it should act on.
+    virtual bool IsBoostWaiting() const = 0;
+    // A tap on a board item that the item accepted.
+    virtual void ActivateItem(Item& item) = 0;
+
+    // The context of an engine: the registered one while its owner lives, else the engine's default.
+    static ILevelContext& Of(engine::Engine& engine);
+    // The engine's default context (scenes and tests without a level manager set it up).
+    static DefaultLevelContext& Default(engine::Engine& engine);
+    // Makes context the engine's level context for as long as owner lives (a later call replaces it).
+    static void Register(engine::Component& owner, ILevelContext& context);
+    // Withdraws the context of owner, if it is the registered one.
+    static void Unregister(engine::Component& owner);
+};
+
+}  // namespace tapfall

@@ -1,0 +1,14 @@
+#include "ui/UiComponents.h"
+
+#include "engine/ComponentRegistry.h"
+#include "ui/ObjectPooler.h"
+#include "ui/PoolBehaviour.h"
+
+namespace tapfall {
+
+void RegisterUiComponents(engine::ComponentRegistry& r) {
+    r.Register<ObjectPooler>("ObjectPooler");
+    r.Register<PoolBehaviour>("PoolBehaviour");
+}
+
+}  // namespace tapfall
