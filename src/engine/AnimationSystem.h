@@ -1,0 +1,38 @@
+#pragma once
+// Advances the enabled animators and timeline players once per frame, after Update and the sequences
+// (the engine's AfterUpdate), by the frame's scaled time or, for players in unscaled mode, real time.
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace tapfall::engine {
+
+class Animator;
+class TimelinePlayer;
+class JsonReader;
+class TemplateContext;
+
+enum class AnimationUpdateMode { Normal, UnscaledTime };
+// Template fields of this type are "Normal" or "UnscaledTime".
+void TemplateReadValue(const JsonReader& r, AnimationUpdateMode& out, TemplateContext& ctx);
+
+class AnimationSystem : public EngineSystem {
+public:
+    explicit AnimationSystem(Engine& engine) : engine_(engine) {}
+    void Add(Animator& a);
+    void Remove(Animator& a);
+    void Add(TimelinePlayer& t);
+    void Remove(TimelinePlayer& t);
+    void AfterUpdate() override;
+    size_t AnimatorCount() const;
+
+private:
+    Engine& engine_;
+    // Null where removed while a pass runs; compacted after the pass.
+    std::vector<Animator*> animators_;
+    std::vector<TimelinePlayer*> timelines_;
+    bool running_ = false;
+};
+
+}  // namespace tapfall::engine
