@@ -4,6 +4,7 @@
 #include "board/Item.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleBurst.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 
@@ -143,6 +144,7 @@ void Square::CreateArrow() {
     Vec3 base = sprite ? sprite->transform().localPosition() : Vec3{};
     arrow.transform().SetLocalPosition(base + Vec3{0, -0.8f, 0});
     arrow.transform().SetLocalRotation(0);
+    if (auto* ps = arrow.GetComponentInChildren<engine::ParticleBurst>(true)) ps->startRotation = {0, 0};
 }
 
 void Square::Start() {
