@@ -352,7 +352,7 @@ void Field::CorrectMatches(std::vector<Ref<Item>> /*list*/) {
         GetEngine().log().Warning("the bonus table has no row without a bonus; board colours are left as drawn");
         return;
     }
-    StartSequence(CorrectMatchesSequence(*limit));
+    correctionSequence = StartSequence(CorrectMatchesSequence(*limit));
 }
 
 bool Field::HasOversizedGroup(int maxMatchesNonBonus) const {

@@ -47,6 +47,7 @@ public:
     engine::SequenceHandle aiSequence;
     std::vector<engine::Ref<engine::GameObject>> blockColumn;  // an active object here blocks the column
     engine::Ref<CameraHandler> cameraHandler;
+    engine::SequenceHandle correctionSequence;  // the running start-of-level colour correction
 
     template <class V>
     static void Describe(V& v) {

@@ -149,6 +149,14 @@ protected:
     Field& field() { return *field_; }
     engine::Camera& camera() { return *camera_; }
     Item* At(int x, int y) { return field_->GetItem(x, y); }
+    // Gives the blocks colours row by row (digits; other characters leave the cell as it is).
+    void Paint(const std::vector<std::string>& rows) {
+        for (int y = 0; y < int(rows.size()); ++y)
+            for (int x = 0; x < int(rows[size_t(y)].size()); ++x) {
+                char ch = rows[size_t(y)][size_t(x)];
+                if (Item* i = At(x, y); i && ch >= '0' && ch <= '9') i->SetColor(ch - '0');
+            }
+    }
     // Colours of the board row by row ('.' empty, '*' any colour, '-' colourless, digits otherwise).
     std::vector<std::string> ColourRows() {
         std::vector<std::string> out;
