@@ -49,6 +49,8 @@ void ServerTime::Awake() {
         engine.Destroy(gameObject());
         return;
     }
+    // The one clock of the app: later scenes' copies give way to it.
+    engine.DontDestroyOnLoad(gameObject());
     if (engine.resources().Exists(TimeSettings::kPath))
         if (auto s = engine.resources().TryLoad<TimeSettings>(TimeSettings::kPath)) settings = *s;
 }
