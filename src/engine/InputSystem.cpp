@@ -134,7 +134,9 @@ InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
         h.object = c.object;
         h.handler = HandlerOf(c.object);
         h.ui = true;
-        Vec3 local = c.localToScreen.Inverse().Apply(Vec3{screen.x, screen.y, 0});
+        h.screenToLocal = c.localToScreen.Inverse();
+        h.localRect = c.localRect;
+        Vec3 local = h.screenToLocal.Apply(Vec3{screen.x, screen.y, 0});
         h.worldPosition = c.object->transform().TransformPoint(local);
         return h;
     }
@@ -147,6 +149,8 @@ InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
         Hit h;
         h.object = c.object;
         h.handler = handler;
+        h.screenToLocal = c.localToScreen.Inverse();
+        h.localRect = c.localRect;
         h.worldPosition = cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{};
         h.worldPosition.z = c.object->transform().position().z;
         return h;
@@ -254,11 +258,23 @@ void InputSystem::UpdateHover(PointerState& p, const Hit& hit) {
     }
 }
 
+bool InputSystem::ClickTarget(const PointerState& p, const Hit& hit) const {
+    GameObject* press = p.press.Get();
+    if (!press) return false;
+    GameObject* handler = HandlerOf(hit.object);
+    if (handler == press) return true;
+    // A button that shrank under the finger still takes a release inside where it was pressed,
+    // unless something other than what holds it has come over that place.
+    if (!p.pressRect.Contains(p.pressToLocal.Apply(Vec3{p.position.x, p.position.y, 0}).xy())) return false;
+    if (!hit.object) return true;
+    return press->transform().IsChildOf(hit.object->transform());
+}
+
 void InputSystem::Release(PointerState& p, const Hit& hit) {
     PointerEventData data = MakeData(p, hit);
     GameObject* press = p.press.Get();
     if (press) Deliver(press, "OnPointerUp", data, [](Component& c, PointerEventData& d) { c.OnPointerUp(d); });
-    if (press && p.eligibleForClick && HandlerOf(hit.object) == press) {
+    if (press && p.eligibleForClick && ClickTarget(p, hit)) {
         double now = engine_.time().unscaledTime;
         p.clickCount = (p.lastClickObject == press && now - p.lastClickTime < kMultiClickSeconds) ? p.clickCount + 1 : 1;
         p.lastClickTime = now;
@@ -325,6 +341,8 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
             p.dragging = false;
             p.rawPress = hit.object;
             p.press = hit.handler;
+            p.pressToLocal = hit.screenToLocal;
+            p.pressRect = hit.localRect;
             GameObject* dragOwner = nullptr;
             DragHandlerOf(hit.object, dragOwner);
             p.drag = dragOwner;
@@ -397,12 +415,13 @@ void InputSystem::BuildTouches() {
         t.fingerId = id;
         t.position = p.position;
         t.deltaPosition = p.position - p.framePosition;
+        // A tap pressed and lifted within one frame reports its end.
         if (p.canceled)
             t.phase = TouchPhase::Canceled;
+        else if (p.wentUp && !p.down)
+            t.phase = TouchPhase::Ended;
         else if (p.wentDown)
             t.phase = TouchPhase::Began;
-        else if (p.wentUp)
-            t.phase = TouchPhase::Ended;
         else if (t.deltaPosition.x != 0 || t.deltaPosition.y != 0)
             t.phase = TouchPhase::Moved;
         else

@@ -107,6 +107,8 @@ public:
         GameObject* handler = nullptr;  // where pointer events for it go (null: nowhere)
         bool ui = false;
         Vec3 worldPosition{};
+        Affine2D screenToLocal;  // into the hit element's rectangle
+        Rect localRect{};
         explicit operator bool() const { return object != nullptr; }
     };
     Hit Raycast(Vec2 screen);
@@ -130,6 +132,8 @@ private:
         Ref<GameObject> enter, press, rawPress, drag;
         bool eligibleForClick = false;
         bool dragging = false;
+        Affine2D pressToLocal;  // the pressed element's rectangle as it was at the press
+        Rect pressRect{};
         bool overUI = false;
         Vec3 worldPosition{};
         bool wentDown = false, wentUp = false, canceled = false;
@@ -145,6 +149,7 @@ private:
     void HandlePointer(const RawPointerEvent& e);
     void UpdateHover(PointerState& p, const Hit& hit);
     void Release(PointerState& p, const Hit& hit);
+    bool ClickTarget(const PointerState& p, const Hit& hit) const;
     PointerEventData MakeData(const PointerState& p, const Hit& hit) const;
     const RenderList& Snapshot();
     template <class F>

@@ -92,7 +92,8 @@ void ScrollRect::SetVerticalNormalizedPosition(float t) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* v = View();
     Vec2 local;
-    if (!v || !v->ScreenPointToLocalPoint(e.position, local)) return;
+    // From where the press began, so the content follows the finger over the drag threshold too.
+    if (!v || !v->ScreenPointToLocalPoint(e.pressPosition, local)) return;
     dragging_ = true;
     dragStartLocal_ = dragLastLocal_ = local;
     velocity_ = {};

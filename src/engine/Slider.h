@@ -14,7 +14,8 @@ enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, 
 
 class Slider : public Selectable, public DragHandler {
 public:
-    Slider() = default;
+    // A slider does not shrink when pressed: the value is read along its true length.
+    Slider() { pressedScale = 1; }
     Slider(const Slider& o)
         : Selectable(o), DragHandler(o), minValue(o.minValue), maxValue(o.maxValue), wholeNumbers(o.wholeNumbers),
           direction(o.direction), fillRect(o.fillRect), handleRect(o.handleRect), value_(o.value_) {}
