@@ -4,9 +4,16 @@
 
 namespace tapfall::engine {
 
-GameObject* TemplateContext::FindPath(const std::string& path) const {
-    if (path.empty() || path == ".") return root_;
-    Transform* t = root_->transform().Find(path);
+GameObject* TemplateContext::FindPath(const std::string& path, GameObject* from) const {
+    GameObject* base = root_;
+    std::string rest = path;
+    if (!rest.empty() && rest[0] == '.') {
+        base = from ? from : root_;
+        rest = rest.size() > 1 && rest[1] == '/' ? rest.substr(2) : rest.substr(1);
+        if (!rest.empty() && path.size() > 1 && path[1] != '/') return nullptr;  // ".x" is no path
+    }
+    if (rest.empty()) return base;
+    Transform* t = base->transform().Find(rest);
     return t ? &t->gameObject() : nullptr;
 }
 

@@ -28,8 +28,12 @@ class TemplateContext {
 public:
     TemplateContext(Engine& e, GameObject& root) : engine(e), root_(&root) {}
     Engine& engine;
-    // An object of the instance by a slash path from the root ("" or "." is the root itself).
-    GameObject* FindPath(const std::string& path) const;
+    // An object of the instance by a slash path: from the template's root ("" is the root itself), or,
+    // when the path starts with ".", from the object whose component is being read ("." is that object,
+    // "./Icon" its child).
+    GameObject* FindPath(const std::string& path, GameObject* from = nullptr) const;
+    // The object whose component fields are being read.
+    GameObject* current = nullptr;
     void SetRoot(GameObject& root) { root_ = &root; }
     void Defer(std::function<void()> resolve) { pending_.push_back(std::move(resolve)); }
     void ResolveAll();
@@ -66,8 +70,9 @@ void TemplateReadRef(const JsonReader& r, Ref<T>& out, TemplateContext& ctx) {
     std::string path = r.As<std::string>();
     std::string file = r.file(), where = r.path();
     Ref<T>* target = &out;
-    ctx.Defer([&ctx, path, file, where, target] {
-        GameObject* go = ctx.FindPath(path);
+    GameObject* from = ctx.current;
+    ctx.Defer([&ctx, path, file, where, target, from] {
+        GameObject* go = ctx.FindPath(path, from);
         if (!go) throw DataError(file, where, "no object at path '" + path + "' in this template");
         if constexpr (std::is_same_v<T, GameObject>) {
             *target = go;

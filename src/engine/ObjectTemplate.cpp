@@ -103,6 +103,7 @@ struct Builder {
         const ComponentKind* kind = engine.registry().Find(type);
         if (!kind) r["type"].Fail("unknown component kind '" + type + "'");
         std::unique_ptr<Component> c = kind->create();
+        ctx->current = &go;
         bool enabled = true;
         for (auto& key : r.Keys()) {
             if (key == "type") continue;

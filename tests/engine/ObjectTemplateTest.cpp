@@ -51,6 +51,8 @@ TEST_F(ObjectTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
     ASSERT_TRUE(p->target);
     EXPECT_EQ(p->target->name, "Icon");
     EXPECT_FALSE(p->target->activeSelf());
+    // A path starting with "." is taken from the component's own object.
+    EXPECT_EQ(p->target->GetComponent<Probe>()->target.Get(), p->target.Get());
     ASSERT_EQ(p->others.size(), 2u);
     EXPECT_EQ(p->others[1].Get(), &root);
     EXPECT_FLOAT_EQ(root.transform().Find("Body")->localPosition().y, 2.f);

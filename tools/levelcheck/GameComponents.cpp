@@ -1,12 +1,9 @@
 #include "levelcheck/GameComponents.h"
 
-#include "core/CoreComponents.h"
+#include "game/GameComponents.h"
 
 namespace tapfall::tools {
 
-std::vector<ComponentRegistrar> GameComponentRegistrars() {
-    // Add Register<Folder>Components here as each game library gets component kinds.
-    return {&RegisterCoreComponents};
-}
+std::vector<ComponentRegistrar> GameComponentRegistrars() { return {&RegisterGameComponents}; }
 
 }  // namespace tapfall::tools
