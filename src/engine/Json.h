@@ -176,7 +176,7 @@ Json ToJson(const T& v);
 
 template <class T>
 void JsonReader::Read(T& out) const {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_enum_v<T> && !requires(const JsonReader& rr, T& o) { ReadJson(rr, o); }) {
         std::underlying_type_t<T> raw{};
         if (value_->is_number_integer())
             ReadJson(*this, raw);
@@ -220,7 +220,7 @@ T ReadRecord(const JsonReader& r) {
 
 template <class T>
 Json ToJson(const T& v) {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_enum_v<T> && !requires(const T& o) { WriteJson(o); }) {
         return Json(static_cast<std::underlying_type_t<T>>(v));
     } else if constexpr (detail::IsVector<T>::value) {
         Json a = Json::array();
