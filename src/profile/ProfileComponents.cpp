@@ -1,6 +1,7 @@
 #include "profile/ProfileComponents.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"  // Ref constructors
 #include "profile/CoinsCounter.h"
 #include "profile/GUICounterReceiver.h"
 #include "profile/GameManager.h"

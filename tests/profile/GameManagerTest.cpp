@@ -1,5 +1,8 @@
+#include "engine/ComponentRegistry.h"
+#include "engine/ObjectTemplate.h"
 #include "profile/GUICounterReceiver.h"
 #include "profile/LevelEvents.h"
+#include "profile/ProfileComponents.h"
 #include "profile/ProfileFixture.h"
 
 using namespace tapfall;
@@ -193,6 +196,36 @@ TEST_F(Profile, ALevelChoiceOutsideTheGridIsIgnoredOverTheInterfaceOrAPopup) {
     popups.clear();
     selected.Invoke(nullptr, LevelReachedEventArgs{4});
     EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(Profile, TemplatesBuildTheManagerWithItsCounters) {
+    RegisterProfileComponents(engine().registry());
+    engine().prefs().SetInt("SessionCounter", 3);
+    engine().prefs().SetInt("coins", 55);
+    engine::ObjectTemplate tmpl("Prefabs/GameManager", engine::Json::parse(R"({
+        "name": "GameManager",
+        "components": [{"type": "GameManager", "coins": "Coins", "lives": "Lives"}],
+        "children": [
+            {"name": "Coins", "components": [{"type": "Text"},
+                {"type": "CoinsCounter", "saveName": "coins", "defaultField": "coins", "guiObject": "Coins"}]},
+            {"name": "Lives", "components": [{"type": "LifeCounter", "saveName": "life", "defaultField": "CapOfLife"}]},
+            {"name": "Label", "components": [{"type": "Text"}, {"type": "GUICounterReceiver", "nameGUICounter": "CoinsCounter"}]},
+            {"name": "Countdown", "components": [{"type": "Text"}, {"type": "LifeTimer"}, {"type": "Timer"},
+                {"type": "LifePanelActivator"}, {"type": "ServerTime", "TestDate": ""}, {"type": "SessionCounter"},
+                {"type": "TestDate", "date": ""}, {"type": "ValueFromPrefs", "playerPrefKey": "coins", "extraText": ""},
+                {"type": "ValueFromSettings", "settingsField": "coins", "extraText": ""},
+                {"type": "ScoreCounter"}, {"type": "GUICounter"}]}]})"));
+    auto& root = tmpl.Instantiate(engine());
+    auto* m = root.GetComponent<GameManager>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetCoins(), 55);
+    EXPECT_EQ(m->coins->KindName(), "CoinsCounter");
+    EXPECT_EQ(m->lives->saveName, "life");
+    EXPECT_EQ(m->coins->guiObject->text, "55");
+    auto* label = engine().Find("Label")->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text, "55");
+    m->Purchasing(5);
+    EXPECT_EQ(label->text, "50");
 }
 
 }  // namespace
