@@ -43,6 +43,8 @@ void LifeTimer::Awake() {
 void LifeTimer::Start() { LoadSettings(); }
 
 void LifeTimer::LoadSettings() {
+    if (settingsRead_) return;  // a missing record is reported once, not every frame
+    settingsRead_ = true;
     gameSettings = GetEngine().resources().TryLoad<GameSettings>(GameSettings::kPath);
     if (gameSettings) TotalTimeForRestLife = float(gameSettings->RestLifeSeconds());
 }
@@ -85,7 +87,7 @@ bool LifeTimer::CheckPassedTime() {
     auto* manager = GameManager::Instance(engine);
     auto* time = ServerTime::THIS(engine);
     if (!manager || !time) return false;
-    if (!gameSettings) LoadSettings();
+    LoadSettings();
 
     engine::DateTime now = time->Now();
     std::string& exit = GameManager::DateOfExit(engine);
@@ -135,7 +137,7 @@ void LifeTimer::Update() {
     auto& engine = GetEngine();
     auto* manager = GameManager::Instance(engine);
     if (!manager) return;
-    if (!gameSettings) LoadSettings();
+    LoadSettings();
     int cap = Cap();
     auto* time = KnownTime(engine);
 

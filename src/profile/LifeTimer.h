@@ -56,6 +56,7 @@ private:
     int Cap() const { return gameSettings ? gameSettings->CapOfLife : 0; }
     void LoadSettings();
     void StoreExit();
+    bool settingsRead_ = false;
     engine::DateTime lastTick_{};  // time source reading of the last countdown step
 };
 
