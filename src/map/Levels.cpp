@@ -4,9 +4,13 @@
 
 namespace tapfall {
 
-LevelEvents::LevelEvent& Levels::LevelSelected(engine::Engine& engine) { return LevelEvents::Of(engine).LevelSelected; }
+LevelEvents::LevelEvent& Levels::LevelSelected(engine::Engine& engine) {
+    return LevelEvents::Of(engine).LevelSelected;
+}
 
-LevelEvents::LevelEvent& Levels::LevelReached(engine::Engine& engine) { return LevelEvents::Of(engine).LevelReached; }
+LevelEvents::LevelEvent& Levels::LevelReached(engine::Engine& engine) {
+    return LevelEvents::Of(engine).LevelReached;
+}
 
 void Levels::LevelSelected_(Levels& map, int number) {
     LevelSelected(map.GetEngine()).Invoke(&map, LevelReachedEventArgs{number});

@@ -8,7 +8,7 @@
 namespace tapfall {
 
 class Levels : public engine::Component {
-public:
+  public:
     static LevelEvents::LevelEvent& LevelSelected(engine::Engine& engine);
     static LevelEvents::LevelEvent& LevelReached(engine::Engine& engine);
 

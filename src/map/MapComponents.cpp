@@ -10,6 +10,8 @@ void RegisterMapComponents(engine::ComponentRegistry&) {
     // Levels is only a base: its screens register themselves under their own names.
 }
 
-void InstallMapServices(engine::Engine& engine) { MapProgressManager::Install(engine); }
+void InstallMapServices(engine::Engine& engine) {
+    MapProgressManager::Install(engine);
+}
 
 }  // namespace tapfall

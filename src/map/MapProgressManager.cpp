@@ -17,18 +17,26 @@ std::string MapProgressManager::FormatNumber(int number) {
     return fmt::format("{:03}", number);
 }
 
-std::string MapProgressManager::GetLevelKey(int number) { return "Level." + FormatNumber(number) + ".StarsCount"; }
+std::string MapProgressManager::GetLevelKey(int number) {
+    return "Level." + FormatNumber(number) + ".StarsCount";
+}
 
-std::string MapProgressManager::GetScoreKey(int number) { return "Level." + FormatNumber(number) + ".Score"; }
+std::string MapProgressManager::GetScoreKey(int number) {
+    return "Level." + FormatNumber(number) + ".Score";
+}
 
 int MapProgressManager::LoadLevelStarsCount(int level) {
     if (level == 0) return 1;
     return prefs_.GetInt(GetLevelKey(level), 0);
 }
 
-void MapProgressManager::SaveLevelStarsCount(int level, int starsCount) { Save(level, starsCount, nullptr); }
+void MapProgressManager::SaveLevelStarsCount(int level, int starsCount) {
+    Save(level, starsCount, nullptr);
+}
 
-void MapProgressManager::SaveLevelStarsCount(int level, int starsCount, int score) { Save(level, starsCount, &score); }
+void MapProgressManager::SaveLevelStarsCount(int level, int starsCount, int score) {
+    Save(level, starsCount, &score);
+}
 
 void MapProgressManager::Save(int level, int starsCount, const int* score) {
     // Replaying a level with a poorer result (even 0 stars) must not lock the levels after it again.

@@ -16,7 +16,7 @@ class PreferenceStore;
 namespace tapfall {
 
 class MapProgressManager : public IMapProgressManager {
-public:
+  public:
     static constexpr const char* kLastLevel = "LastLevel";
 
     int currentLevel = 0;     // the level about to be played; 0 = not chosen yet
@@ -44,7 +44,7 @@ public:
     // Installs the maker the profile manager uses for its store.
     static void Install(engine::Engine& engine);
 
-private:
+  private:
     void Save(int level, int starsCount, const int* score);
     engine::PreferenceStore& prefs_;
 };

@@ -14,7 +14,9 @@
 namespace tapfall {
 
 namespace {
-int ClampToCount(int64_t v) { return int(std::clamp<int64_t>(v, 0, INT_MAX)); }
+int ClampToCount(int64_t v) {
+    return int(std::clamp<int64_t>(v, 0, INT_MAX));
+}
 
 // A counter on a duplicate manager that is already being removed must not touch the stored values.
 bool BeingRemoved(const engine::GameObject& go) {
@@ -35,7 +37,8 @@ void GUICounter::Awake() {
     // The first launch starts from the designer's default; a value already stored during this launch
     // (a second "main" visit, a counter made again) is the player's and stays.
     bool firstLaunch = prefs.GetInt(SessionCounter::kKey, 0) <= 1;
-    if (firstLaunch && !defaultField.empty() && (saveName.empty() || !prefs.HasKey(saveName))) RestoreDefault();
+    if (firstLaunch && !defaultField.empty() && (saveName.empty() || !prefs.HasKey(saveName)))
+        RestoreDefault();
 }
 
 void GUICounter::SetValue(int v) {
@@ -44,9 +47,13 @@ void GUICounter::SetValue(int v) {
     UpdateGUI();
 }
 
-void GUICounter::IncrementValue(int v) { SetValue(ClampToCount(int64_t(value) + v)); }
+void GUICounter::IncrementValue(int v) {
+    SetValue(ClampToCount(int64_t(value) + v));
+}
 
-void GUICounter::DecrementValue(int v) { SetValue(ClampToCount(int64_t(value) - v)); }
+void GUICounter::DecrementValue(int v) {
+    SetValue(ClampToCount(int64_t(value) - v));
+}
 
 void GUICounter::UpdateGUI() {
     if (OnChangeValue.Count() > 0) OnChangeValue.Invoke(value);

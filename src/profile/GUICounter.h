@@ -12,17 +12,21 @@
 namespace tapfall {
 
 class GUICounter : public engine::Component {
-public:
+  public:
     int value = 0;
-    std::string saveName;      // preference key; "" = not persisted
-    std::string defaultField;  // GameSettings field giving the default; "" = none
+    std::string saveName;                 // preference key; "" = not persisted
+    std::string defaultField;             // GameSettings field giving the default; "" = none
     engine::Ref<engine::Text> guiObject;  // null: the label on this counter's own object
     engine::Event<int> OnChangeValue;     // the new value, after every change
 
     GUICounter() = default;
     // A copy takes the settings, not the listeners of the original.
     GUICounter(const GUICounter& o)
-        : Component(o), value(o.value), saveName(o.saveName), defaultField(o.defaultField), guiObject(o.guiObject) {}
+        : Component(o),
+          value(o.value),
+          saveName(o.saveName),
+          defaultField(o.defaultField),
+          guiObject(o.guiObject) {}
 
     // Reads the stored value; on the first launch a counter that was never stored takes its default.
     void Awake() override;
@@ -44,7 +48,7 @@ public:
         v("guiObject", static_cast<engine::Ref<engine::Text> Self::*>(&GUICounter::guiObject));
     }
 
-private:
+  private:
     void Store();
 };
 

@@ -21,7 +21,9 @@ void GUICounterReceiver::OnEnable() {
     Show(counter->GetValue());
 }
 
-void GUICounterReceiver::OnDisable() { subscription_.Disconnect(); }
+void GUICounterReceiver::OnDisable() {
+    subscription_.Disconnect();
+}
 
 void GUICounterReceiver::Show(int value) {
     if (auto* t = label.Get()) t->text = std::to_string(value);

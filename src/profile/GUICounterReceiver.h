@@ -12,12 +12,13 @@ namespace tapfall {
 class GUICounter;
 
 class GUICounterReceiver : public engine::Component {
-public:
-    std::string nameGUICounter;         // kind name of the counter to show
-    engine::Ref<engine::Text> label;    // null: the label on this object
+  public:
+    std::string nameGUICounter;       // kind name of the counter to show
+    engine::Ref<engine::Text> label;  // null: the label on this object
 
     GUICounterReceiver() = default;
-    GUICounterReceiver(const GUICounterReceiver& o) : Component(o), nameGUICounter(o.nameGUICounter), label(o.label) {}
+    GUICounterReceiver(const GUICounterReceiver& o)
+        : Component(o), nameGUICounter(o.nameGUICounter), label(o.label) {}
 
     void OnEnable() override;
     void OnDisable() override;
@@ -31,7 +32,7 @@ public:
         v("label", &GUICounterReceiver::label);
     }
 
-private:
+  private:
     void Show(int value);
     // Listening instead of taking over the counter's own label lets several labels show one counter.
     engine::ScopedConnection subscription_;

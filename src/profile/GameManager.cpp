@@ -18,23 +18,31 @@ namespace tapfall {
 
 namespace {
 constexpr const char* kBoostSettings = "Settings/BoostSettings";
-constexpr std::array<const char*, 7> kBoostKeys{"Rocket", "Bomb", "Pinwheel", "Hammer", "Torpedo", "Pot", "Random"};
+constexpr std::array<const char*, 7> kBoostKeys{"Rocket",  "Bomb", "Pinwheel", "Hammer",
+                                                "Torpedo", "Pot",  "Random"};
 
-bool IsUnsetDate(const std::string& text) { return text.empty() || text == engine::DateTime::ZeroText(); }
+bool IsUnsetDate(const std::string& text) {
+    return text.empty() || text == engine::DateTime::ZeroText();
+}
 }  // namespace
 
-GameManager::GameManager(const GameManager& o) : Component(o), coins(o.coins), lives(o.lives), totalLevels(o.totalLevels) {}
+GameManager::GameManager(const GameManager& o)
+    : Component(o), coins(o.coins), lives(o.lives), totalLevels(o.totalLevels) {}
 
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance(engine::Engine& engine) { return engine.GetInstance<GameManager>(); }
+GameManager* GameManager::Instance(engine::Engine& engine) {
+    return engine.GetInstance<GameManager>();
+}
 
 GameManager* GameManager::Instance() {
     auto* engine = engine::Engine::CurrentOrNull();
     return engine ? Instance(*engine) : nullptr;
 }
 
-std::string& GameManager::DateOfExit(engine::Engine& engine) { return engine.Globals<ExitState>().dateOfExit; }
+std::string& GameManager::DateOfExit(engine::Engine& engine) {
+    return engine.Globals<ExitState>().dateOfExit;
+}
 
 void GameManager::Awake() {
     auto& engine = GetEngine();
@@ -54,7 +62,8 @@ void GameManager::Awake() {
     std::string& exit = DateOfExit(engine);
     exit = prefs.GetString(kDateOfExit, "");
     float rest = prefs.GetFloat(kRestLifeTimer, 0.f);
-    RestLifeTimer = std::isfinite(rest) && rest > 0 ? rest : 0.f;  // a damaged value must not stall the refill
+    RestLifeTimer =
+        std::isfinite(rest) && rest > 0 ? rest : 0.f;  // a damaged value must not stall the refill
     if (IsUnsetDate(exit)) {
         if (auto* time = ServerTime::THIS(engine))
             exit = time->NowText();
@@ -197,7 +206,9 @@ bool GameManager::CheckLife() {
 }
 
 // Above the cap counts as full too, so extra lives never show the refill offer.
-bool GameManager::IsLifeFull() { return GetLife() >= CapOfLife(); }
+bool GameManager::IsLifeFull() {
+    return GetLife() >= CapOfLife();
+}
 
 void GameManager::OpenMenuPlay(int number) {
     auto& engine = GetEngine();
@@ -223,7 +234,9 @@ void GameManager::OnApplicationPause(bool paused) {
     if (paused) StoreExit();
 }
 
-void GameManager::OnApplicationQuit() { StoreExit(); }
+void GameManager::OnApplicationQuit() {
+    StoreExit();
+}
 
 void GameManager::StoreExit() {
     auto& engine = GetEngine();

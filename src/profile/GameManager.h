@@ -21,9 +21,9 @@
 namespace tapfall {
 
 class GameManager : public engine::Component {
-public:
-    engine::Ref<GUICounter> coins;  // a CoinsCounter; null: the one below this object
-    engine::Ref<GUICounter> lives;  // a LifeCounter; null: the one below this object
+  public:
+    engine::Ref<GUICounter> coins;          // a CoinsCounter; null: the one below this object
+    engine::Ref<GUICounter> lives;          // a LifeCounter; null: the one below this object
     std::vector<BoostType> boostTypes;      // pre-level boosts chosen for the next level
     std::vector<BoostType> boostTypesGame;  // in-level boosts armed and waiting for a tap
     float RestLifeTimer = 0;                // seconds until the next life
@@ -98,7 +98,7 @@ public:
         v("gameSettings", &GameManager::gameSettings);
     }
 
-private:
+  private:
     struct ExitState {
         std::string dateOfExit;
     };

@@ -13,7 +13,7 @@ class Engine;
 namespace tapfall {
 
 class IMapProgressManager {
-public:
+  public:
     virtual ~IMapProgressManager() = default;
 
     virtual int LoadLevelStarsCount(int level) = 0;

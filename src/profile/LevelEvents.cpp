@@ -4,6 +4,8 @@
 
 namespace tapfall {
 
-LevelEvents& LevelEvents::Of(engine::Engine& engine) { return engine.Globals<LevelEvents>(); }
+LevelEvents& LevelEvents::Of(engine::Engine& engine) {
+    return engine.Globals<LevelEvents>();
+}
 
 }  // namespace tapfall

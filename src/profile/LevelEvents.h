@@ -15,7 +15,8 @@ struct LevelEvents {
     using LevelEvent = engine::Event<engine::Component*, const LevelReachedEventArgs&>;
     LevelEvent LevelSelected;  // a level was chosen on a level-selection screen
     LevelEvent LevelReached;   // a screen's character has reached a level
-    engine::Event<> OnLevelReached;  // the scrolling map's character has finished a walk (LevelsMap.OnLevelReached)
+    engine::Event<>
+        OnLevelReached;  // the scrolling map's character has finished a walk (LevelsMap.OnLevelReached)
 
     static LevelEvents& Of(engine::Engine& engine);
 };

@@ -6,7 +6,7 @@
 namespace tapfall {
 
 class LifePanelActivator : public engine::Component {
-public:
+  public:
     engine::Event<> IsLifeFull;
     engine::Event<> IsLifeNonFull;
 

@@ -15,7 +15,9 @@
 namespace tapfall {
 
 namespace {
-bool IsUnsetDate(const std::string& text) { return text.empty() || text == engine::DateTime::ZeroText(); }
+bool IsUnsetDate(const std::string& text) {
+    return text.empty() || text == engine::DateTime::ZeroText();
+}
 
 ServerTime* KnownTime(engine::Engine& engine) {
     auto* time = ServerTime::THIS(engine);
@@ -40,7 +42,9 @@ void LifeTimer::Awake() {
     if (!text) text = GetComponent<engine::Text>();
 }
 
-void LifeTimer::Start() { LoadSettings(); }
+void LifeTimer::Start() {
+    LoadSettings();
+}
 
 void LifeTimer::LoadSettings() {
     if (settingsRead_) return;  // a missing record is reported once, not every frame
@@ -49,7 +53,9 @@ void LifeTimer::LoadSettings() {
     if (gameSettings) TotalTimeForRestLife = float(gameSettings->RestLifeSeconds());
 }
 
-void LifeTimer::OnEnable() { startTimer = false; }
+void LifeTimer::OnEnable() {
+    startTimer = false;
+}
 
 void LifeTimer::OnDisable() {
     if (auto* time = KnownTime(GetEngine())) GameManager::DateOfExit(GetEngine()) = time->NowText();
@@ -62,7 +68,9 @@ void LifeTimer::OnApplicationPause(bool paused) {
         startTimer = false;  // the next frame catches up the time spent away
 }
 
-void LifeTimer::OnApplicationQuit() { StoreExit(); }
+void LifeTimer::OnApplicationQuit() {
+    StoreExit();
+}
 
 void LifeTimer::StoreExit() {
     auto& engine = GetEngine();

@@ -20,14 +20,15 @@ class GameManager;
 class ServerTime;
 
 class LifeTimer : public engine::Component {
-public:
-    engine::Ref<engine::Text> text;     // null: the label on this object
-    float TotalTimeForRestLife = 900;   // the refill interval in seconds, from the settings at start
-    bool startTimer = false;            // the countdown is running
+  public:
+    engine::Ref<engine::Text> text;    // null: the label on this object
+    float TotalTimeForRestLife = 900;  // the refill interval in seconds, from the settings at start
+    bool startTimer = false;           // the countdown is running
     std::shared_ptr<const GameSettings> gameSettings;
 
     LifeTimer() = default;
-    LifeTimer(const LifeTimer& o) : Component(o), text(o.text), TotalTimeForRestLife(o.TotalTimeForRestLife) {}
+    LifeTimer(const LifeTimer& o)
+        : Component(o), text(o.text), TotalTimeForRestLife(o.TotalTimeForRestLife) {}
 
     // Catches up the time since DateOfExit: false when that filled the lives (the countdown is then
     // not needed), true when the countdown goes on from the caught-up point.
@@ -52,7 +53,7 @@ public:
         v("text", &LifeTimer::text);
     }
 
-private:
+  private:
     int Cap() const { return gameSettings ? gameSettings->CapOfLife : 0; }
     void LoadSettings();
     void StoreExit();

@@ -4,7 +4,9 @@
 
 namespace tapfall {
 
-ProfileHooks& ProfileHooks::Of(engine::Engine& engine) { return engine.Globals<ProfileHooks>(); }
+ProfileHooks& ProfileHooks::Of(engine::Engine& engine) {
+    return engine.Globals<ProfileHooks>();
+}
 
 void ProfileHooks::ShowPopup(engine::Engine& engine, const std::string& popupName) const {
     if (showPopup)

@@ -32,12 +32,20 @@ PropertyNode::Sources::Sources() {
     makers[typeid(CoinsCounter)] = CounterMaker<CoinsCounter>();
     makers[typeid(LifeCounter)] = CounterMaker<LifeCounter>();
     makers[typeid(ScoreCounter)] = CounterMaker<ScoreCounter>();
-    makers[typeid(GameManager)] = [](const engine::Component& c) { return Record<GameManager>(static_cast<const GameManager&>(c)); };
-    makers[typeid(LifeTimer)] = [](const engine::Component& c) { return Record<LifeTimer>(static_cast<const LifeTimer&>(c)); };
-    makers[typeid(ServerTime)] = [](const engine::Component& c) { return Record<ServerTime>(static_cast<const ServerTime&>(c)); };
+    makers[typeid(GameManager)] = [](const engine::Component& c) {
+        return Record<GameManager>(static_cast<const GameManager&>(c));
+    };
+    makers[typeid(LifeTimer)] = [](const engine::Component& c) {
+        return Record<LifeTimer>(static_cast<const LifeTimer&>(c));
+    };
+    makers[typeid(ServerTime)] = [](const engine::Component& c) {
+        return Record<ServerTime>(static_cast<const ServerTime&>(c));
+    };
 }
 
-PropertyNode::Sources& PropertyNode::Sources::Of(engine::Engine& engine) { return engine.Globals<Sources>(); }
+PropertyNode::Sources& PropertyNode::Sources::Of(engine::Engine& engine) {
+    return engine.Globals<Sources>();
+}
 
 std::optional<PropertyNode> PropertyNode::OfComponent(const engine::Component& c) {
     auto& makers = Sources::Of(c.GetEngine()).makers;
@@ -46,6 +54,8 @@ std::optional<PropertyNode> PropertyNode::OfComponent(const engine::Component& c
     return it->second(c);
 }
 
-std::string PropertyNode::NameOf(const engine::GameObject& go) { return go.name; }
+std::string PropertyNode::NameOf(const engine::GameObject& go) {
+    return go.name;
+}
 
 }  // namespace tapfall

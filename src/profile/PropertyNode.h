@@ -30,9 +30,13 @@ struct PropertyProbe {
     void operator()(const char*, M C::*) {}
 };
 template <class T>
-concept HasPropertyList = requires(PropertyProbe& p) { T::DescribeProperties(p); };
+concept HasPropertyList = requires(PropertyProbe& p) {
+    T::DescribeProperties(p);
+};
 template <class T>
-concept HasFieldList = requires(PropertyProbe& p) { T::Describe(p); };
+concept HasFieldList = requires(PropertyProbe& p) {
+    T::Describe(p);
+};
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
@@ -44,10 +48,11 @@ struct IsRefType<engine::Ref<T>> : std::true_type {};
 }  // namespace detail
 
 class PropertyNode {
-public:
+  public:
     using Lookup = std::function<std::optional<PropertyNode>(std::string_view)>;
 
-    explicit PropertyNode(std::string text, Lookup lookup = {}) : text_(std::move(text)), lookup_(std::move(lookup)) {}
+    explicit PropertyNode(std::string text, Lookup lookup = {})
+        : text_(std::move(text)), lookup_(std::move(lookup)) {}
 
     // The text form of the value ("12", "1.5", "true", a name).
     const std::string& Text() const { return text_; }
@@ -86,14 +91,13 @@ public:
         };
     }
 
-private:
+  private:
     struct Sources {
         Sources();  // the profile's own kinds
         std::unordered_map<std::type_index, std::function<PropertyNode(const engine::Component&)>> makers;
         static Sources& Of(engine::Engine& engine);
     };
     static std::string NameOf(const engine::GameObject& go);
-
 
     std::string text_;
     Lookup lookup_;

@@ -20,7 +20,8 @@ std::string_view Trim(std::string_view s) {
 
 bool IsWebAddress(const std::string& url) {
     std::string lower = url.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 }  // namespace
@@ -31,7 +32,9 @@ ServerTime::ServerTime(const ServerTime& o) : Component(o), TestDate(o.TestDate)
 
 ServerTime::~ServerTime() = default;
 
-ServerTime* ServerTime::THIS(engine::Engine& engine) { return engine.GetInstance<ServerTime>(); }
+ServerTime* ServerTime::THIS(engine::Engine& engine) {
+    return engine.GetInstance<ServerTime>();
+}
 
 ServerTime* ServerTime::THIS() {
     auto* engine = engine::Engine::CurrentOrNull();
@@ -68,8 +71,9 @@ void ServerTime::GetServerTime() {
         return;
     }
     if (!IsWebAddress(settings.endpoint)) {
-        engine.log().Errorf("Time service address '{}' is not an http or https address; using the device time",
-                            settings.endpoint);
+        engine.log().Errorf(
+            "Time service address '{}' is not an http or https address; using the device time",
+            settings.endpoint);
         awaitingLocal_ = true;
         return;
     }

@@ -18,10 +18,10 @@ namespace tapfall {
 class TimeQuery;
 
 class ServerTime : public engine::Component {
-public:
+  public:
     engine::DateTime serverTime = engine::DateTime::Zero();  // zero until the first answer
     bool dateReceived = false;
-    std::string TestDate;  // development override of the received time; "" = none
+    std::string TestDate;   // development override of the received time; "" = none
     TimeSettings settings;  // read from "Settings/TimeSettings" when the component wakes
 
     ServerTime();
@@ -52,7 +52,7 @@ public:
         v("TestDate", &ServerTime::TestDate);
     }
 
-private:
+  private:
     struct Shared {
         engine::Event<> onDateReceived;
     };
@@ -60,11 +60,11 @@ private:
     void Finish();
 
     std::unique_ptr<TimeQuery> query_;
-    bool awaitingLocal_ = false;   // no endpoint: the device's time is taken on the next update
+    bool awaitingLocal_ = false;  // no endpoint: the device's time is taken on the next update
     bool duplicate_ = false;
-    bool hasBase_ = false;         // a time has been received
-    int64_t announceFrame_ = -1;   // frame in which dateReceived is set
-    double baseMonotonic_ = 0;     // device monotonic reading when serverTime was last set
+    bool hasBase_ = false;        // a time has been received
+    int64_t announceFrame_ = -1;  // frame in which dateReceived is set
+    double baseMonotonic_ = 0;    // device monotonic reading when serverTime was last set
     engine::DateTime base_ = engine::DateTime::Zero();
 };
 

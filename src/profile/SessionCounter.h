@@ -5,13 +5,13 @@
 namespace tapfall {
 
 class SessionCounter : public engine::Component {
-public:
+  public:
     static constexpr const char* kKey = "SessionCounter";
 
     // Adds one launch, once per running game even when the scene holding it is loaded again.
     void Awake() override;
 
-private:
+  private:
     struct LaunchState {
         bool counted = false;
     };

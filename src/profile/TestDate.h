@@ -8,7 +8,7 @@
 namespace tapfall {
 
 class TestDate : public engine::Component {
-public:
+  public:
     std::string date;
 
     // Hands the date to the time source and asks it for the time again.

@@ -30,7 +30,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 }  // namespace
 
-TimeQuery::TimeQuery(std::string url, double timeoutSeconds, size_t maxBodyBytes) : state_(std::make_shared<State>()) {
+TimeQuery::TimeQuery(std::string url, double timeoutSeconds, size_t maxBodyBytes)
+    : state_(std::make_shared<State>()) {
     worker_ = std::thread(&TimeQuery::Run, std::ref(*state_), std::move(url), timeoutSeconds, maxBodyBytes);
 }
 

@@ -10,7 +10,7 @@
 namespace tapfall {
 
 class TimeQuery {
-public:
+  public:
     enum class Outcome {
         Body,      // the service answered 2xx; body holds the answer (may be empty)
         Failed,    // no usable answer: refused, timed out, not 2xx, cancelled
@@ -36,7 +36,7 @@ public:
     // endpoint with the query key "t" = ticks added (before any fragment, after any query it has).
     static std::string BuildUrl(const std::string& endpoint, int64_t ticks);
 
-private:
+  private:
     struct State {
         std::atomic<bool> done{false};
         std::atomic<bool> cancel{false};

@@ -7,7 +7,7 @@
 namespace tapfall {
 
 class Timer : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Text> textDest;  // null: the label on this object
 
     void Awake() override;

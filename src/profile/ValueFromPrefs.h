@@ -7,7 +7,7 @@
 namespace tapfall {
 
 class ValueFromPrefs : public engine::Component {
-public:
+  public:
     std::string playerPrefKey;
     std::string extraText;
 

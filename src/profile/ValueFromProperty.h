@@ -10,7 +10,7 @@
 namespace tapfall {
 
 class ValueFromProperty : public engine::Component {
-public:
+  public:
     static constexpr const char* kPathError = "Properties path is not correct";
 
     engine::Ref<engine::Component> instanceObject;

@@ -7,7 +7,7 @@
 namespace tapfall {
 
 class ValueFromSettings : public engine::Component {
-public:
+  public:
     std::string settingsField;
     std::string extraText;
 

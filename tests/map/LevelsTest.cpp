@@ -9,7 +9,7 @@ using namespace tapfall::testing;
 namespace {
 
 class LevelChoice : public ProfileTest {
-protected:
+  protected:
     LevelChoice() { InstallMapServices(engine()); }
     Levels& MakeScreen() { return engine().CreateGameObject("Map").AddComponent<Levels>(); }
 };

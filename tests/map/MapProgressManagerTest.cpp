@@ -9,7 +9,7 @@ using namespace tapfall::testing;
 namespace {
 
 class Progress : public EngineTest {
-protected:
+  protected:
     MapProgressManager store{engine().prefs()};
     void Stars(std::initializer_list<int> starsFromLevel1) {
         int level = 1;
@@ -32,8 +32,10 @@ TEST(MapProgressManager, KeysCarryTheLevelNumberInAtLeastThreeDigits) {
     engine::Log log;
     engine::PreferenceStore prefs(log);
     MapProgressManager store(prefs);
-    for (Case k : {Case{7, "Level.007.StarsCount", "Level.007.Score"}, Case{0, "Level.000.StarsCount", "Level.000.Score"},
-                   Case{42, "Level.042.StarsCount", "Level.042.Score"}, Case{999, "Level.999.StarsCount", "Level.999.Score"},
+    for (Case k : {Case{7, "Level.007.StarsCount", "Level.007.Score"},
+                   Case{0, "Level.000.StarsCount", "Level.000.Score"},
+                   Case{42, "Level.042.StarsCount", "Level.042.Score"},
+                   Case{999, "Level.999.StarsCount", "Level.999.Score"},
                    Case{1000, "Level.1000.StarsCount", "Level.1000.Score"},
                    Case{-5, "Level.-005.StarsCount", "Level.-005.Score"}}) {
         EXPECT_EQ(store.GetLevelKey(k.number), k.stars);
@@ -56,7 +58,8 @@ TEST_F(Progress, StarsOpenTheNextLevelAndMoveTheLastLevel) {
     EXPECT_EQ(store.tempsaveCounter, 5);
     EXPECT_EQ(LockedAmong(7), (std::vector<int>{6, 7}));
     EXPECT_EQ(store.CurrentLevel(), 5);
-    EXPECT_FALSE(engine().prefs().HasKey(MapProgressManager::kLastLevel)) << "levels won in order lie before it";
+    EXPECT_FALSE(engine().prefs().HasKey(MapProgressManager::kLastLevel))
+        << "levels won in order lie before it";
 
     // A win with no star leaves the next level locked.
     store.SaveLevelStarsCount(5, 0, 120);

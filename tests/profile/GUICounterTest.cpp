@@ -11,7 +11,7 @@ using namespace tapfall::testing;
 namespace {
 
 class Counters : public ProfileTest {
-protected:
+  protected:
     // A counter made the way a scene makes one: configured first, then woken.
     template <class T = GUICounter>
     T& MakeCounter(const std::string& saveName, const std::string& defaultField = "") {
@@ -58,8 +58,8 @@ TEST_F(Counters, TakeTheSettingsDefaultOnlyOnTheFirstLaunchWhenNothingIsStored) 
     };
     int startCoins = Settings().coins;
     ASSERT_GT(startCoins, 0);
-    for (Case k : {Case{0, false, startCoins}, Case{1, false, startCoins}, Case{1, true, 37}, Case{2, false, 0},
-                   Case{2, true, 37}}) {
+    for (Case k : {Case{0, false, startCoins}, Case{1, false, startCoins}, Case{1, true, 37},
+                   Case{2, false, 0}, Case{2, true, 37}}) {
         SCOPED_TRACE(::testing::Message() << "session " << k.session << " stored " << k.stored);
         engine().prefs().DeleteAll();
         engine().prefs().SetInt("SessionCounter", k.session);

@@ -11,7 +11,7 @@ using namespace tapfall::testing;
 namespace {
 
 class Profile : public ProfileTest {
-protected:
+  protected:
     Profile() {
         WriteResource("Settings/BoostSettings", R"({"boosts": [
             {"name": "Rocket", "boostType": 0, "cost": 100, "purchasingAmount": 3, "startCount": 2},
@@ -97,7 +97,8 @@ TEST_F(Profile, SpendLifeChecksOnlyWhenAsked) {
     for (const Case& k : {Case{0, 1, false, true, 0, {}}, Case{0, 1, true, false, 0, {"life_shop"}},
                           Case{3, 1, true, true, 2, {}}, Case{1, 1, true, true, 0, {}},
                           Case{2, 3, false, true, 2, {}}, Case{2, -1, true, false, 2, {}}}) {
-        SCOPED_TRACE(::testing::Message() << "lives " << k.lives << " cost " << k.cost << " check " << k.check);
+        SCOPED_TRACE(::testing::Message()
+                     << "lives " << k.lives << " cost " << k.cost << " check " << k.check);
         popups.clear();
         Manager().lives->SetValue(k.lives);
         EXPECT_EQ(Manager().SpendLife(k.cost, k.check), k.answer);
@@ -175,9 +176,10 @@ TEST_F(Profile, ALevelChoiceOutsideTheGridIsIgnoredOverTheInterfaceOrAPopup) {
         const char* scene;
         bool overInterface, popupOpen, opens;
     };
-    for (Case k : {Case{"map", false, false, true}, Case{"map", true, false, false}, Case{"grid", true, false, true},
-                   Case{"grid", false, true, false}}) {
-        SCOPED_TRACE(::testing::Message() << k.scene << " over " << k.overInterface << " popup " << k.popupOpen);
+    for (Case k : {Case{"map", false, false, true}, Case{"map", true, false, false},
+                   Case{"grid", true, false, true}, Case{"grid", false, true, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << k.scene << " over " << k.overInterface << " popup " << k.popupOpen);
         engine().RegisterScene(k.scene, [](engine::Engine&) {});
         engine().LoadSceneNow(k.scene);
         overInterface = k.overInterface;

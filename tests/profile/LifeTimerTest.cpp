@@ -11,7 +11,7 @@ namespace {
 
 // The shipped settings: one life every 30 minutes, five at most.
 class Lives : public ProfileTest {
-protected:
+  protected:
     Lives() {
         EXPECT_EQ(Settings().CapOfLife, 5);
         EXPECT_EQ(Settings().RestLifeSeconds(), 30 * 60);
@@ -143,7 +143,9 @@ TEST_F(Lives, LabelsShowTheCountdownOrFull) {
                    Case{NAN, false, "00:00"}, Case{360000, true, "100:00:00"}})
         EXPECT_EQ(LifeTimer::FormatCountdown(k.seconds, k.hours), k.text) << k.seconds;
 
-    ProfileHooks::Of(engine()).translate = [](const std::string& term) { return term == "Full" ? "Voll" : term; };
+    ProfileHooks::Of(engine()).translate = [](const std::string& term) {
+        return term == "Full" ? "Voll" : term;
+    };
     Launch();
     auto& plain = engine().CreateGameObject("Timer");
     plain.AddComponent<engine::Text>();

@@ -30,7 +30,7 @@
 namespace tapfall::testing {
 
 class ProfileTest : public EngineTest {
-protected:
+  protected:
     ProfileTest() {
         char tmpl[] = "/tmp/tapfall-profile-XXXXXX";
         root_ = mkdtemp(tmpl);
@@ -53,17 +53,19 @@ protected:
     }
     void UseTimeService(const std::string& endpoint, double timeoutSeconds = 2, int maxBodyBytes = 256,
                         bool allowTestDate = false) {
-        WriteResource("Settings/TimeSettings", "{\"endpoint\": \"" + endpoint + "\", \"timeoutSeconds\": " +
-                                                   std::to_string(timeoutSeconds) + ", \"maxBodyBytes\": " +
-                                                   std::to_string(maxBodyBytes) + ", \"allowTestDate\": " +
-                                                   (allowTestDate ? "true" : "false") + "}");
+        WriteResource("Settings/TimeSettings",
+                      "{\"endpoint\": \"" + endpoint +
+                          "\", \"timeoutSeconds\": " + std::to_string(timeoutSeconds) +
+                          ", \"maxBodyBytes\": " + std::to_string(maxBodyBytes) +
+                          ", \"allowTestDate\": " + (allowTestDate ? "true" : "false") + "}");
     }
 
     const GameSettings& Settings() { return *engine().resources().Load<GameSettings>(GameSettings::kPath); }
 
     // The objects the first scenes hold; `withLifeTimer` adds the countdown label of the map.
     void Launch(bool withLifeTimer = true, const std::string& scene = "main") {
-        engine().RegisterScene(scene, [this, withLifeTimer](engine::Engine&) { BuildLaunchScene(withLifeTimer); });
+        engine().RegisterScene(scene,
+                               [this, withLifeTimer](engine::Engine&) { BuildLaunchScene(withLifeTimer); });
         engine().LoadSceneNow(scene);
     }
     void BuildLaunchScene(bool withLifeTimer) {
@@ -134,7 +136,7 @@ protected:
     std::vector<std::string> popups;
     std::vector<std::string> sounds;
 
-private:
+  private:
     void StartEngine(engine::DateTime start) {
         engine::HeadlessOptions o;
         o.dataFolder = root_ / "data";

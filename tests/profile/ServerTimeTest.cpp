@@ -16,7 +16,7 @@ namespace {
 // A time service on the loopback address and a free port. Answers GET /time with the current reply;
 // a hanging reply holds the request until the server is stopped (at most a few seconds).
 class LocalTimeService {
-public:
+  public:
     struct Reply {
         int status = 200;
         std::string body;
@@ -29,14 +29,16 @@ public:
                 std::unique_lock lock(mutex_);
                 queries_.push_back(req.get_param_value("t"));
                 reply = reply_;
-                if (reply.hang) released_.wait_for(lock, std::chrono::seconds(5), [this] { return stopping_; });
+                if (reply.hang)
+                    released_.wait_for(lock, std::chrono::seconds(5), [this] { return stopping_; });
             }
             res.status = reply.status;
             res.set_content(reply.body, "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LocalTimeService() {
         {
@@ -57,7 +59,7 @@ public:
         return queries_;
     }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -69,7 +71,7 @@ private:
 };
 
 class TimeSource : public ProfileTest {
-protected:
+  protected:
     ServerTime& MakeTimeSource() {
         auto& go = engine().CreateGameObject("Time");
         auto& t = go.AddComponent<ServerTime>();
@@ -96,7 +98,8 @@ TEST_F(TimeSource, TakesTheServiceTimeAndCarriesItForward) {
     WaitForQuery(t);
     ASSERT_TRUE(t.dateReceived);
     EXPECT_EQ(received, 1);
-    EXPECT_EQ(service.Queries(), (std::vector<std::string>{std::to_string(ticks)})) << "t is the device time in ticks";
+    EXPECT_EQ(service.Queries(), (std::vector<std::string>{std::to_string(ticks)}))
+        << "t is the device time in ticks";
     engine::DateTime answered = engine::DateTime::FromCivil(2030, 5, 6, 7, 8, 9);
     EXPECT_GE(t.serverTime, answered);
     EXPECT_LT(t.serverTime.SecondsSince(answered), 60) << "advanced by the frames since the answer only";
@@ -120,11 +123,12 @@ TEST_F(TimeSource, NoAnswerMeansTheDeviceTimeAndAWrongAnswerMeansWaiting) {
         LocalTimeService::Reply reply;
         bool received;
     };
-    for (const Case& k : {Case{"empty body", {200, ""}, true}, Case{"server error", {500, "2030-05-06 07:08:09"}, true},
-                          Case{"not a date", {200, "<html>captive portal</html>"}, false},
-                          Case{"almost a date", {200, "2030-13-06 07:08:09"}, false},
-                          Case{"too long", {200, std::string(300, '7')}, false},
-                          Case{"never answers", {200, "", true}, true}}) {
+    for (const Case& k :
+         {Case{"empty body", {200, ""}, true}, Case{"server error", {500, "2030-05-06 07:08:09"}, true},
+          Case{"not a date", {200, "<html>captive portal</html>"}, false},
+          Case{"almost a date", {200, "2030-13-06 07:08:09"}, false},
+          Case{"too long", {200, std::string(300, '7')}, false},
+          Case{"never answers", {200, "", true}, true}}) {
         SCOPED_TRACE(k.what);
         service.Answer(k.reply);
         UseTimeService(service.Url(), 0.3);
@@ -141,7 +145,8 @@ TEST_F(TimeSource, NoAnswerMeansTheDeviceTimeAndAWrongAnswerMeansWaiting) {
 }
 
 TEST_F(TimeSource, RefusesAddressesThatAreNotWebAddressesAndSurvivesAClosedPort) {
-    for (std::string endpoint : {"file:///etc/passwd", "ftp://127.0.0.1/time", "http://127.0.0.1:1/time", ""}) {
+    for (std::string endpoint :
+         {"file:///etc/passwd", "ftp://127.0.0.1/time", "http://127.0.0.1:1/time", ""}) {
         SCOPED_TRACE(endpoint);
         UseTimeService(endpoint, 0.5);
         auto& t = MakeTimeSource();
@@ -190,9 +195,11 @@ TEST(TimeQuery, AddsTheTicksKeyToTheAddress) {
         const char* endpoint;
         const char* url;
     };
-    for (Case k : {Case{"http://h/time", "http://h/time?t=42"}, Case{"http://h/time?zone=utc", "http://h/time?zone=utc&t=42"},
-                   Case{"http://h/time?", "http://h/time?t=42"}, Case{"http://h/time?a=1&", "http://h/time?a=1&t=42"},
-                   Case{"http://h/time#now", "http://h/time?t=42#now"}})
+    for (Case k :
+         {Case{"http://h/time", "http://h/time?t=42"},
+          Case{"http://h/time?zone=utc", "http://h/time?zone=utc&t=42"},
+          Case{"http://h/time?", "http://h/time?t=42"}, Case{"http://h/time?a=1&", "http://h/time?a=1&t=42"},
+          Case{"http://h/time#now", "http://h/time?t=42#now"}})
         EXPECT_EQ(TimeQuery::BuildUrl(k.endpoint, 42), k.url);
 }
 

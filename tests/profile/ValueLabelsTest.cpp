@@ -9,7 +9,7 @@ using namespace tapfall::testing;
 namespace {
 
 class ValueLabels : public ProfileTest {
-protected:
+  protected:
     // A label object with the value component T, configured by `setup` before it wakes.
     template <class T>
     engine::Text& MakeLabel(const std::function<void(T&)>& setup) {
@@ -50,7 +50,9 @@ TEST_F(ValueLabels, PrefsAndSettingsLabelsShowTheirValue) {
 
 TEST_F(ValueLabels, PropertyLabelsFollowTheFieldPathOrReportItWrong) {
     Launch(false);
-    ProfileHooks::Of(engine()).translate = [](const std::string& term) { return term == "Lives" ? "Leben" : term; };
+    ProfileHooks::Of(engine()).translate = [](const std::string& term) {
+        return term == "Lives" ? "Leben" : term;
+    };
     auto property = [&](const std::string& path) {
         return MakeLabel<ValueFromProperty>([&](ValueFromProperty& v) {
                    v.instanceObject = &Manager();
