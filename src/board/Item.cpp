@@ -9,6 +9,7 @@
 #include "board/Square.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/InputSystem.h"
 #include "engine/AudioSystem.h"
 #include "engine/PointerEventData.h"
 #include "engine/Tween.h"
@@ -157,14 +158,12 @@ void Item::ActivateItem() {
     if (!touchable && !ctx.IsBoostWaiting()) return;
     GameState s = ctx.gameState();
     if (s != GameState::Playing && s != GameState::Tutorial) return;
+    if (engine::InputSystem::Of(GetEngine()).IsPointerOverUI()) return;
     OnPress();
     ctx.ActivateItem(*this);
 }
 
-void Item::OnPointerDown(engine::PointerEventData& e) {
-    if (e.overInterface) return;
-    ActivateItem();
-}
+void Item::OnPointerDown(engine::PointerEventData& /*e*/) { ActivateItem(); }
 
 void Item::DestroyItemStart(bool /*noScore*/, float delay, bool /*noEffect*/, std::string /*effectName*/,
                             bool /*destroyAround*/) {

@@ -79,26 +79,32 @@ public:
 
     template <class V>
     static void Describe(V& v) {
-        v("canBePooled", &Item::canBePooled);
-        v("explodable", &Item::explodable);
-        v("fixedPosition", &Item::fixedPosition);
-        v("matchable", &Item::matchable);
-        v("anyColor", &Item::anyColor);
-        v("destroyOnBottomRow", &Item::destroyOnBottomRow);
-        v("coloredObstacle", &Item::coloredObstacle);
-        v("nonColoredObstacle", &Item::nonColoredObstacle);
-        v("destroyObstaclesAround", &Item::destroyObstaclesAround);
-        v("canFallThrough", &Item::canFallThrough);
-        v("fallAfter", &Item::fallAfter);
-        v("size", &Item::size);
-        v("appearSound", &Item::appearSound);
-        v("activateSound", &Item::activateSound);
-        v("explosionSound", &Item::explosionSound);
-        v("simpleItem", &Item::simpleItem);
-        v("animator", &Item::animator);
-        v("score", &Item::score);
-        v("layerMultiplicator", &Item::layerMultiplicator);
-        v("itemsParticles", &Item::itemsParticles);
+        DescribeItem<Item>(v);
+    }
+    // The template fields of an item, listed for a kind derived from Item (Self) as its own.
+    template <class Self, class V>
+    static void DescribeItem(V& v) {
+        auto f = [&v](const char* name, auto member) { v(name, AsMemberOf<Self>(member)); };
+        f("canBePooled", &Item::canBePooled);
+        f("explodable", &Item::explodable);
+        f("fixedPosition", &Item::fixedPosition);
+        f("matchable", &Item::matchable);
+        f("anyColor", &Item::anyColor);
+        f("destroyOnBottomRow", &Item::destroyOnBottomRow);
+        f("coloredObstacle", &Item::coloredObstacle);
+        f("nonColoredObstacle", &Item::nonColoredObstacle);
+        f("destroyObstaclesAround", &Item::destroyObstaclesAround);
+        f("canFallThrough", &Item::canFallThrough);
+        f("fallAfter", &Item::fallAfter);
+        f("size", &Item::size);
+        f("appearSound", &Item::appearSound);
+        f("activateSound", &Item::activateSound);
+        f("explosionSound", &Item::explosionSound);
+        f("simpleItem", &Item::simpleItem);
+        f("animator", &Item::animator);
+        f("score", &Item::score);
+        f("layerMultiplicator", &Item::layerMultiplicator);
+        f("itemsParticles", &Item::itemsParticles);
     }
 
     Item() = default;
@@ -148,6 +154,10 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
 
 private:
+    template <class Self, class M>
+    static M Self::*AsMemberOf(M Item::*member) {
+        return static_cast<M Self::*>(member);
+    }
     engine::Vec3 SquarePoint() const;
     std::string homeLayer_;  // the template's drawing layer, where a reused item draws again
 };

@@ -3,10 +3,12 @@
 
 #include "board/ColorComponent.h"
 #include "board/Field.h"
+#include "board/IOverlapItem.h"
 #include "board/Icon.h"
 #include "board/Item.h"
 #include "board/ItemTypeChanger.h"
 #include "board/Square.h"
+#include "engine/InputSystem.h"
 #include "support/BoardFixture.h"
 
 using namespace tapfall;
@@ -206,6 +208,73 @@ TEST_F(Items, APooledItemsPartsStartWhereTheTemplateHadThem) {
     ASSERT_EQ(again, &item) << "the pool hands the same copy out again";
     EXPECT_EQ(left->localPosition(), (Vec3{-0.25f, 0, 0}));
     EXPECT_EQ(right->localPosition(), (Vec3{0.25f, 0.1f, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// An overlay as the obstacles make them: a board item that also answers the overlay questions.
+struct TestOverlay : Item, IOverlapItem {
+    bool fixed = false, touch = true;
+    bool IsFixedItem() const override { return fixed; }
+    bool CanBeTouch() const override { return touch; }
+    bool IsDestroyWithItem() const override { return true; }
+    template <class V>
+    static void Describe(V& v) {
+        Item::DescribeItem<TestOverlay>(v);
+        v("fixed", &TestOverlay::fixed);
+        v("touch", &TestOverlay::touch);
+    }
+};
+
+class Overlays : public BoardTest {
+protected:
+    Overlays() { MoreKinds(engine().registry()); }
+    void MoreKinds(engine::ComponentRegistry& r) override { r.Register<TestOverlay>("TestOverlay"); }
+};
+
+TEST_F(Overlays, AFixedOverlayHoldsItsItemAndLeavesTheCellsBelowEmpty) {
+    Field& f = LoadLevel(Rows({".I.", "...", "..."}, R"({"I": {"type": 3, "template": "Prefabs/Ice"}})"));
+    Item* block = f.GetItem(1, 0);
+    ASSERT_NE(block, nullptr);
+    Item* ice = f.GetOverlapItem(1, 0);
+    ASSERT_NE(ice, nullptr);
+    EXPECT_EQ(ice->gameObject().name, "Ice");
+    EXPECT_EQ(block->overlapItem(), ice);
+    EXPECT_EQ(f.GetSquare(1, 0)->overlapItem.Get(), ice);
+    EXPECT_EQ(ice->pos, block->pos);
+    EXPECT_EQ(ice->index, 1);
+    EXPECT_EQ(ice->transform().position(), block->transform().position());
+    EXPECT_EQ(ice->SortingOrder(), block->SortingOrder() + 100);
+    EXPECT_FALSE(block->touchable) << "the overlay's canBeTouch";
+    EXPECT_TRUE(block->IsOverlapFixed());
+    EXPECT_EQ(f.GetItem(1, 1), nullptr);
+    EXPECT_EQ(f.GetItem(1, 2), nullptr);
+    ice->gameObject().SetActive(false);
+    EXPECT_FALSE(block->IsOverlapFixed()) << "only while the overlay is there";
+}
+
+TEST_F(Overlays, AnOverlayOnAnEmptyCellBoundsTheRefillOfItsColumn) {
+    Field& f = LoadLevel(Rows({"...", ".B.", "..."}, R"({"B": {"type": 3, "template": "Prefabs/Bubble"}})"));
+    EXPECT_TRUE(f.GetItem(1, 1)->touchable);
+    EXPECT_FALSE(f.GetItem(1, 1)->IsOverlapFixed());
+    EXPECT_NE(f.GetItem(1, 2), nullptr) << "a loose overlay does not empty the cells below";
+    for (int y = 0; y < 3; ++y) f.GetItem(1, y)->PutBackIntoPool(0);
+    EXPECT_EQ(f.GetBottomEmptySquare(1), 1);
+    EXPECT_EQ(f.GetBottomEmptySquare(0), -1);
+}
+
+TEST_F(Items, ATapOnABlockReachesTheLevel) {
+    Field& f = LoadLevel(Rows({"...", "..."}));
+    Step();
+    Context().state = GameState::Playing;
+    Item* tapped = nullptr;
+    Context().onActivate = [&](Item& i) { tapped = &i; };
+    ASSERT_TRUE(engine::InputSystem::Of(engine()).TapWorld(Vec3(f.GetWorldPosition({2, 1}))));
+    Step(2);
+    EXPECT_EQ(tapped, f.GetItem(2, 1));
+    Context().onActivate = nullptr;
 }
 
 }  // namespace
