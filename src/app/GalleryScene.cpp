@@ -78,6 +78,12 @@ Text& Label(GameObject& go, const std::string& text, const std::string& font, in
 
 }  // namespace
 
+std::string GalleryScene::ObjectName(const std::string& kind, const std::string& resource) {
+    std::string name = kind + ":" + resource;
+    std::replace(name.begin(), name.end(), '/', '.');
+    return name;
+}
+
 std::vector<std::string> GalleryScene::SoundNames(const Engine& engine) {
     std::vector<std::string> out;
     auto& res = const_cast<Engine&>(engine).resources();
@@ -158,11 +164,12 @@ void GalleryScene::Build(Engine& engine) {
         int col = int(i) % kColumns, row = int(i) / kColumns;
         float x0 = float(col) / kColumns, x1 = float(col + 1) / kColumns;
         float top = kSectionHeight + float(row) * kCellHeight;
-        auto& cell = Element(engine, "Sprite:" + sprites[i], content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1},
+        auto& cell = Element(engine, ObjectName("Sprite", sprites[i]), content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1},
                              {0, -top}, {-12, kCellHeight - 12});
         Fill(cell.gameObject(), (row + col) % 2 ? kCellB : kCellA).raycastTarget = false;
-        auto& picture = Element(engine, "Picture", cell.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14},
-                                {kPicture, kPicture});
+        // Pivot in the middle: a fitted picture that is wider than high sits centred in its box.
+        auto& picture = Element(engine, "Picture", cell.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f},
+                                {0, -14 - kPicture / 2}, {kPicture, kPicture});
         Image& image = picture.gameObject().AddComponent<Image>();
         image.sprite = library.Get(sprites[i]);
         image.preserveAspect = true;
@@ -181,7 +188,7 @@ void GalleryScene::Build(Engine& engine) {
         int col = int(i) % kSoundColumns, row = int(i) / kSoundColumns;
         float x0 = float(col) / kSoundColumns, x1 = float(col + 1) / kSoundColumns;
         float top = soundsTop + kSectionHeight + float(row) * kSoundHeight;
-        auto& rt = Element(engine, "Sound:" + sounds[i], content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1}, {0, -top},
+        auto& rt = Element(engine, ObjectName("Sound", sounds[i]), content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1}, {0, -top},
                            {-24, kSoundHeight - 20});
         Image& back = Fill(rt.gameObject(), buttonSprite ? Color::White() : Color{0.25f, 0.45f, 0.85f, 1});
         back.sprite = buttonSprite;

@@ -4,7 +4,7 @@
 // the Latin and the Chinese text faces, and every sound and piece of music as a button that plays it.
 //
 // Objects are named for tests and tools: "Title", "LatinSample", "ChineseSample", "Status",
-// "Sprite:<name>" (with children "Picture" and "Label"), "Sound:<resource path>".
+// ObjectName("Sprite", name) (with children "Picture" and "Label"), ObjectName("Sound", resource path).
 #include <string>
 #include <vector>
 
@@ -21,6 +21,8 @@ public:
     static constexpr const char* kLatinSample = "The quick brown fox jumps over the lazy dog · 0123456789";
 
     static void Build(engine::Engine& engine);
+    // "Sprite:Blocks.item_0" for ("Sprite", "Blocks/item_0"): object names keep '/' for paths.
+    static std::string ObjectName(const std::string& kind, const std::string& resource);
     // Resource paths of the sounds and music listed ("Sounds/click", "Music/music_main").
     static std::vector<std::string> SoundNames(const engine::Engine& engine);
     // Plays a listed sound (stopping the one the gallery played before) and shows its name.

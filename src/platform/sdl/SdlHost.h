@@ -61,6 +61,8 @@ public:
     void HandleEvent(const SDL_Event& e);
     // Saves the last frame read back (the final one, or every one with keepEveryFrame).
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
+    // The last frame read back, or null.
+    SDL_Surface* lastFrame() const { return lastFrame_; }
     int64_t framesDrawn() const { return framesDrawn_; }
     bool quitting() const { return quit_; }
 

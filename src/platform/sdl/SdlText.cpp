@@ -125,7 +125,14 @@ TTF_Font* SdlText::Open(const std::string& name, int pixelSize) {
         return nullptr;
     }
     face.sizes[pixelSize] = font;
+    faceNames_[font] = name;
     return font;
+}
+
+std::string SdlText::FaceFor(const std::string& font, char32_t character, int pixelSize) {
+    auto chain = Chain(font, pixelSize);
+    if (chain.empty()) return {};
+    return faceNames_[FontFor(chain, character)];
 }
 
 std::vector<TTF_Font*> SdlText::Chain(const std::string& name, int pixelSize) {

@@ -54,6 +54,9 @@ public:
     const Block& Render(const Request& r);
     // Width in pixels of one line of text at a size, with fallback faces.
     int MeasureLine(const std::string& font, int pixelSize, const std::string& text);
+    // The name of the face that draws a character for a font (the font itself or a fallback); empty
+    // when no face can be opened.
+    std::string FaceFor(const std::string& font, char32_t character, int pixelSize = 32);
     // Drops blocks not drawn for a while; call once per frame.
     void EndFrame();
     size_t CachedBlocks() const { return blocks_.size(); }
@@ -84,6 +87,7 @@ private:
     Resources& resources_;
     Log& log_;
     std::map<std::string, Face> faces_;
+    std::map<TTF_Font*, std::string> faceNames_;
     std::map<std::pair<TTF_Font*, char32_t>, bool> provided_;
     std::unordered_map<std::string, Block> blocks_;
     uint64_t frame_ = 0;
