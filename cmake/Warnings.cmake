@@ -2,6 +2,10 @@
 add_library(tapfall_options INTERFACE)
 target_compile_options(tapfall_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
   -Wnon-virtual-dtor -Wno-missing-field-initializers)
+# GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above (a known compiler fault).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tapfall_options INTERFACE -Wno-restrict)
+endif()
 if(TAPFALL_WERROR)
   target_compile_options(tapfall_options INTERFACE -Werror)
 endif()
