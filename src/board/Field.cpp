@@ -259,7 +259,8 @@ std::vector<Ref<Item>> Field::GenItems(bool fall) {
     std::vector<Ref<Item>> out;
     auto& ctx = ILevelContext::Of(GetEngine());
     for (int x = 0; x < size.x; ++x) {
-        if (blockColumn[size_t(x)] && blockColumn[size_t(x)]->activeInHierarchy()) continue;
+        if (size_t(x) < blockColumn.size() && blockColumn[size_t(x)] && blockColumn[size_t(x)]->activeInHierarchy())
+            continue;
         int y0 = GetBottomEmptySquare(x);
         if (y0 < 0) continue;
         int k = 0;
@@ -285,6 +286,7 @@ void Field::PreCreateItems() {
         int k = 0;
         for (int y = size.y - 1; y >= 0; --y) {
             const int idx = Cell(x, y);
+            if (idx >= int(level->Blocks.size())) continue;
             const LevelBlock& b = level->Blocks[size_t(idx)];
             if (b.type == BlocksTypes::Overlap) {
                 if (Item* under = items[size_t(idx)].Get(); under && !b.template_.Empty())

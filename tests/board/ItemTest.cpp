@@ -265,6 +265,23 @@ TEST_F(Overlays, AnOverlayOnAnEmptyCellBoundsTheRefillOfItsColumn) {
     EXPECT_EQ(f.GetBottomEmptySquare(0), -1);
 }
 
+TEST_F(Items, ASqueezeShrinksTheItemAwayAndGrowsItBackWithACallAtEachEnd) {
+    Field& f = LoadLevel(Rows({".."}));
+    Item& item = *f.GetItem(0, 0);
+    item.transform().SetLocalScale(0.8f);
+    int squeezed = 0, back = 0;
+    item.SqueezeAnimation([&] { ++squeezed; }, [&] { ++back; }, 0.3f);
+    RunSeconds(0.2);
+    EXPECT_EQ(squeezed, 0);
+    EXPECT_LT(item.transform().localScale().x, 0.8f);
+    RunSeconds(0.15);
+    EXPECT_EQ(squeezed, 1);
+    EXPECT_EQ(back, 0);
+    RunSeconds(0.35);
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(item.transform().localScale(), (Vec3{0.8f, 0.8f, 0.8f}));
+}
+
 TEST_F(Items, ATapOnABlockReachesTheLevel) {
     Field& f = LoadLevel(Rows({"...", "..."}));
     Step();
