@@ -28,6 +28,11 @@ public:
     std::vector<engine::Ref<Item>> matched;
     std::vector<Matches> groups;
     int taps = 0;
+    struct ScorePop {
+        int value = 0;
+        engine::Vec3 position{};
+    };
+    std::vector<ScorePop> scorePops;  // every floating score shown, in order
     // Called for every tap handed over (tests and tool scenes watch taps through it).
     std::function<void(Item&)> onActivate;
 
@@ -35,6 +40,7 @@ public:
     void SetGameState(GameState s) override { state = s; }
     int maxColors() const override { return colors; }
     int moveCounter() const override { return moves; }
+    void SetMoveCounter(int value) override { moves = value; }
     int moveAfterCounter() const override { return afterMoves; }
     bool levelLoaded() const override { return loaded; }
     bool bonusAppearAnimate() const override { return bonusAnimating; }
@@ -44,6 +50,7 @@ public:
     void AddMatches() override;
     bool IsBoostWaiting() const override { return boostWaiting; }
     void ActivateItem(Item& item) override;
+    void ShowScorePop(int value, engine::Vec3 position) override { scorePops.push_back({value, position}); }
 };
 
 }  // namespace tapfall

@@ -7,6 +7,7 @@
 #include "board/Matches.h"
 #include "core/BonusMatchesSettings.h"
 #include "core/Enums.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace tapfall::engine {
@@ -29,6 +30,8 @@ public:
     // Colours in play: every random block colour is below it.
     virtual int maxColors() const = 0;
     virtual int moveCounter() const = 0;
+    // A bonus that goes off counts as a move of its own here (the moves left do not change).
+    virtual void SetMoveCounter(int value) = 0;
     virtual int moveAfterCounter() const = 0;
     virtual bool levelLoaded() const = 0;
     // A bonus is being created in the middle of a move; the refill waits for it.
@@ -44,6 +47,11 @@ public:
     virtual bool IsBoostWaiting() const = 0;
     // A tap on a board item that the item accepted.
     virtual void ActivateItem(Item& item) = 0;
+    // A floating score at a world position.
+    virtual void ShowScorePop(int value, engine::Vec3 position) = 0;
+    // Bonuses made during a move that the move must still see off (the pinwheel combinations add them).
+    // The base keeps a list of its own that no move reads: a context with moves returns the one it reads.
+    virtual std::vector<engine::Ref<Item>>& DestroyingBonusesList() { return destroyingBonuses_; }
 
     // The context of an engine: the registered one while its owner lives, else the engine's default.
     static ILevelContext& Of(engine::Engine& engine);
@@ -53,6 +61,9 @@ public:
     static void Register(engine::Component& owner, ILevelContext& context);
     // Withdraws the context of owner, if it is the registered one.
     static void Unregister(engine::Component& owner);
+
+private:
+    std::vector<engine::Ref<Item>> destroyingBonuses_;
 };
 
 }  // namespace tapfall
