@@ -1,5 +1,8 @@
 #include "board/DefaultLevelContext.h"
 
+#include <algorithm>
+
+#include "board/Item.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 
@@ -16,6 +19,17 @@ void DefaultLevelContext::AddMatches() {
         for (auto& i : matched)
             if (g.Contains(i.Get())) return;
     groups.push_back(Matches{matched});
+}
+
+void DefaultLevelContext::DestroySpriteEvent(engine::SpriteRef image, engine::Vec2 position, Item* item) {
+    spriteReports.push_back({std::move(image), position, item});
+    if (onDestroySprite) onDestroySprite(spriteReports.back());
+}
+
+std::optional<bool> DefaultLevelContext::IsTargetDone(const engine::SpriteRef& image) const {
+    for (auto& t : targetEntries)
+        if (std::find(t.sprites.begin(), t.sprites.end(), image) != t.sprites.end()) return t.done;
+    return std::nullopt;
 }
 
 void DefaultLevelContext::ActivateItem(Item& item) {

@@ -35,6 +35,22 @@ public:
     std::vector<ScorePop> scorePops;  // every floating score shown, in order
     // Called for every tap handed over (tests and tool scenes watch taps through it).
     std::function<void(Item&)> onActivate;
+    // Raised by whoever plays the moves (tests, tool scenes).
+    engine::Event<> startMove, afterMove;
+    // Every destroyed piece reported for the targets, in order.
+    struct SpriteReport {
+        engine::SpriteRef image;
+        engine::Vec2 position;
+        engine::Ref<Item> item;
+    };
+    std::vector<SpriteReport> spriteReports;
+    std::function<void(const SpriteReport&)> onDestroySprite;
+    // Target entries as the level would show them: their pictures and whether they are done.
+    struct TargetEntry {
+        std::vector<engine::SpriteRef> sprites;
+        bool done = false;
+    };
+    std::vector<TargetEntry> targetEntries;
 
     GameState gameState() const override { return state; }
     void SetGameState(GameState s) override { state = s; }
@@ -51,6 +67,10 @@ public:
     bool IsBoostWaiting() const override { return boostWaiting; }
     void ActivateItem(Item& item) override;
     void ShowScorePop(int value, engine::Vec3 position) override { scorePops.push_back({value, position}); }
+    engine::Event<>& OnStartMove() override { return startMove; }
+    engine::Event<>& OnAfterMove() override { return afterMove; }
+    void DestroySpriteEvent(engine::SpriteRef image, engine::Vec2 position, Item* item) override;
+    std::optional<bool> IsTargetDone(const engine::SpriteRef& image) const override;
 };
 
 }  // namespace tapfall

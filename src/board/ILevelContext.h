@@ -2,13 +2,16 @@
 // What the board needs from the level being played: its state, colour count, counters and group lists.
 // The level manager implements it and registers itself with Register (in its Awake); until one is
 // registered, and after it is gone, the board uses the engine's DefaultLevelContext.
+#include <optional>
 #include <vector>
 
 #include "board/Matches.h"
 #include "core/BonusMatchesSettings.h"
 #include "core/Enums.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Sprite.h"
 
 namespace tapfall::engine {
 class Component;
@@ -53,6 +56,18 @@ public:
     // The base keeps a list of its own that no move reads: a context with moves returns the one it reads.
     virtual std::vector<engine::Ref<Item>>& DestroyingBonusesList() { return destroyingBonuses_; }
 
+    // The level's move events: OnStartMove when a tap sequence starts, OnAfterMove once per move after
+    // its bonuses have gone off. Listeners subscribe when enabled and unsubscribe when disabled. The base
+    // keeps events of its own that nobody raises: a context with moves returns the ones it raises.
+    virtual engine::Event<>& OnStartMove() { return startMove_; }
+    virtual engine::Event<>& OnAfterMove() { return afterMove_; }
+    // A destroyed piece that may count for a target: its picture at a world position, and the item
+    // (null when none). The base has no targets, so nothing counts.
+    virtual void DestroySpriteEvent(engine::SpriteRef /*image*/, engine::Vec2 /*position*/, Item* /*item*/) {}
+    // Whether the first of the level's target entries whose pictures include image is done; nullopt
+    // when no entry counts the picture (the base has no targets).
+    virtual std::optional<bool> IsTargetDone(const engine::SpriteRef& /*image*/) const { return std::nullopt; }
+
     // The context of an engine: the registered one while its owner lives, else the engine's default.
     static ILevelContext& Of(engine::Engine& engine);
     // The engine's default context (scenes and tests without a level manager set it up).
@@ -63,6 +78,7 @@ public:
     static void Unregister(engine::Component& owner);
 
 private:
+    engine::Event<> startMove_, afterMove_;
     std::vector<engine::Ref<Item>> destroyingBonuses_;
 };
 
