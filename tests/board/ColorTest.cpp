@@ -60,8 +60,8 @@ TEST_F(Colours, ExcludedColoursAreTheFrequentOnesAroundTheBlockUpToMaxColorsLess
     };
     for (const Case& c : cases) {
         Restart();
-        Field& f = LoadLevel(Rows(c.rows, R"({"S": {"type": 2, "template": "Prefabs/Stone"},
-                                              "J": {"type": 2, "template": "Blocks/Joker"}})"), 6);
+        Field& f = LoadLevel(Rows(c.rows, R"({"S": {"type": 2, "template": "Prefabs/TestStone"},
+                                              "J": {"type": 2, "template": "Blocks/TestJoker"}})"), 6);
         Paint(c.paint);
         Context().colors = c.maxColors;
         EXPECT_EQ(f.GetExceptColors(*f.GetItem(c.at)), c.expect) << c.name;

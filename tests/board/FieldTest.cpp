@@ -17,11 +17,11 @@ namespace {
 
 class FieldGrid : public BoardTest {};
 
-constexpr const char* kLegend = R"({"S": {"type": 2, "template": "Prefabs/Stone"},
+constexpr const char* kLegend = R"({"S": {"type": 2, "template": "Prefabs/TestStone"},
                                     "D": {"type": 2, "template": "Blocks/Item", "color": 2},
-                                    "B": {"type": 2, "template": "Prefabs/Big"},
-                                    "T": {"type": 2, "template": "Prefabs/Toy"},
-                                    "J": {"type": 2, "template": "Blocks/Joker"}})";
+                                    "B": {"type": 2, "template": "Prefabs/TestBig"},
+                                    "T": {"type": 2, "template": "Prefabs/TestToy"},
+                                    "J": {"type": 2, "template": "Blocks/TestJoker"}})";
 
 TEST_F(FieldGrid, LaysOutEveryCellHolesIncludedAndCentresTheGridOnThePivot) {
     MakeScene({2, -1, 0});
@@ -106,7 +106,7 @@ TEST_F(FieldGrid, AnItemOfTwoByTwoStandsInFourCellsAndIsDrawnAtTheirMean) {
     Field& f = LoadLevel(Rows({"....", ".B..", "....", "...B"}, kLegend));
     Item* big = f.GetItem(1, 1);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(big->gameObject().name, "Big");
+    EXPECT_EQ(big->gameObject().name, "TestBig");
     for (Vec2Int c : {Vec2Int{1, 1}, Vec2Int{2, 1}, Vec2Int{1, 2}, Vec2Int{2, 2}}) EXPECT_EQ(f.GetItem(c), big);
     Vec2 mean = (f.GetWorldPosition({1, 1}) + f.GetWorldPosition({2, 1}) + f.GetWorldPosition({1, 2}) +
                  f.GetWorldPosition({2, 2})) / 4.f;
@@ -114,12 +114,12 @@ TEST_F(FieldGrid, AnItemOfTwoByTwoStandsInFourCellsAndIsDrawnAtTheirMean) {
     EXPECT_EQ(f.GetItem(3, 1)->gameObject().name, "Item");
     // The blocks that stood there went back to the pool; the item is listed once.
     int bigs = 0;
-    for (auto& i : f.GetAllItems()) bigs += i->gameObject().name == "Big";
+    for (auto& i : f.GetAllItems()) bigs += i->gameObject().name == "TestBig";
     EXPECT_EQ(bigs, 2);
     // In the bottom-right corner only its own cell lies inside the grid.
     Item* corner = f.GetItem(3, 3);
     ASSERT_NE(corner, nullptr);
-    EXPECT_EQ(corner->gameObject().name, "Big");
+    EXPECT_EQ(corner->gameObject().name, "TestBig");
     EXPECT_EQ(corner->transform().position().xy(), f.GetWorldPosition({3, 3}));
     EXPECT_NE(f.GetItem(2, 3), corner);
 }

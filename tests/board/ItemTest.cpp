@@ -20,9 +20,9 @@ namespace {
 
 class Items : public BoardTest {};
 
-constexpr const char* kLegend = R"({"S": {"type": 2, "template": "Prefabs/Stone"},
-                                    "J": {"type": 2, "template": "Blocks/Joker"},
-                                    "H": {"type": 2, "template": "Prefabs/Shifting"}})";
+constexpr const char* kLegend = R"({"S": {"type": 2, "template": "Prefabs/TestStone"},
+                                    "J": {"type": 2, "template": "Blocks/TestJoker"},
+                                    "H": {"type": 2, "template": "Prefabs/TestShifting"}})";
 
 TEST_F(Items, ColourIsAnyColourColourlessOrTheFirstComponentsAndShowsItsSprite) {
     Field& f = LoadLevel(Rows({"JS."}, kLegend));
@@ -179,7 +179,7 @@ TEST_F(Items, TheBoardScanRecordsEachGroupOnceAndLeavesOutLoneAndFallingBlocks) 
 TEST_F(Items, ChangingAnItemsKindPutsTheNewItemInItsCell) {
     Field& f = LoadLevel(Rows({"...", "..."}));
     Item& old = *f.GetItem(1, 1);
-    Item* joker = old.GetComponent<ItemTypeChanger>()->SetType("Joker", true);
+    Item* joker = old.GetComponent<ItemTypeChanger>()->SetType("TestJoker", true);
     ASSERT_NE(joker, nullptr);
     EXPECT_EQ(f.GetItem(1, 1), joker);
     EXPECT_EQ(joker->pos, (Vec2Int{1, 1}));
@@ -204,7 +204,7 @@ TEST_F(Items, APooledItemsPartsStartWhereTheTemplateHadThem) {
     left->SetLocalPosition({3, 3, 0});
     right->SetLocalPosition({-1, 0, 0});
     item.PutBackIntoPool(0);
-    Item* again = f.CreateItem("Shifting", 1, {1, 0});
+    Item* again = f.CreateItem("TestShifting", 1, {1, 0});
     ASSERT_EQ(again, &item) << "the pool hands the same copy out again";
     EXPECT_EQ(left->localPosition(), (Vec3{-0.25f, 0, 0}));
     EXPECT_EQ(right->localPosition(), (Vec3{0.25f, 0.1f, 0}));
@@ -235,12 +235,12 @@ protected:
 };
 
 TEST_F(Overlays, AFixedOverlayHoldsItsItemAndLeavesTheCellsBelowEmpty) {
-    Field& f = LoadLevel(Rows({".I.", "...", "..."}, R"({"I": {"type": 3, "template": "Prefabs/Ice"}})"));
+    Field& f = LoadLevel(Rows({".I.", "...", "..."}, R"({"I": {"type": 3, "template": "Prefabs/TestIce"}})"));
     Item* block = f.GetItem(1, 0);
     ASSERT_NE(block, nullptr);
     Item* ice = f.GetOverlapItem(1, 0);
     ASSERT_NE(ice, nullptr);
-    EXPECT_EQ(ice->gameObject().name, "Ice");
+    EXPECT_EQ(ice->gameObject().name, "TestIce");
     EXPECT_EQ(block->overlapItem(), ice);
     EXPECT_EQ(f.GetSquare(1, 0)->overlapItem.Get(), ice);
     EXPECT_EQ(ice->pos, block->pos);
@@ -256,7 +256,7 @@ TEST_F(Overlays, AFixedOverlayHoldsItsItemAndLeavesTheCellsBelowEmpty) {
 }
 
 TEST_F(Overlays, AnOverlayOnAnEmptyCellBoundsTheRefillOfItsColumn) {
-    Field& f = LoadLevel(Rows({"...", ".B.", "..."}, R"({"B": {"type": 3, "template": "Prefabs/Bubble"}})"));
+    Field& f = LoadLevel(Rows({"...", ".B.", "..."}, R"({"B": {"type": 3, "template": "Prefabs/TestBubble"}})"));
     EXPECT_TRUE(f.GetItem(1, 1)->touchable);
     EXPECT_FALSE(f.GetItem(1, 1)->IsOverlapFixed());
     EXPECT_NE(f.GetItem(1, 2), nullptr) << "a loose overlay does not empty the cells below";

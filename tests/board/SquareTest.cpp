@@ -70,9 +70,9 @@ TEST_F(SquareBorders, AOneByOneBoardHasFourSidesAndFourOuterCorners) {
         EXPECT_FLOAT_EQ(p.rotation, w.rotation) << w.name;
         EXPECT_FALSE(p.inner) << w.name;
     }
-    // With both diagonals open a side piece keeps the template's length.
-    EXPECT_EQ(pieces["Left"].size, (Vec2{1, 3}));
-    EXPECT_EQ(pieces["Top"].size, (Vec2{1, 3}));
+    // With both diagonals open a side piece keeps the template's length (the game's side templates).
+    EXPECT_EQ(pieces["Left"].size, (Vec2{1, 7.5f}));
+    EXPECT_EQ(pieces["Top"].size, (Vec2{1, 5}));
 }
 
 TEST_F(SquareBorders, AHoleMakesItsNeighboursDrawSidesAndInnerCorners) {
@@ -121,7 +121,7 @@ TEST_F(SquareBorders, ASidePieceRunsTowardsTheOpenDiagonal) {
         {"both diagonals playable", {"...", "#..", "..."}, {1, 1.5f}, 0},
         {"upper-left open", {"#..", "#..", "..."}, {1, 3}, 0.3f},
         {"lower-left open", {"...", "#..", "#.."}, {1, 3}, -0.3f},
-        {"both open", {"#..", "#..", "#.."}, {1, 3}, 0},
+        {"both open", {"#..", "#..", "#.."}, {1, 7.5f}, 0},
     };
     for (const Case& c : cases) {
         Restart();
@@ -142,7 +142,7 @@ TEST_F(SquareBorders, ASidePieceRunsTowardsTheOpenDiagonal) {
     ExpectNear(top["Top"].offset, {-0.2f, 0.5f}, "top of (1, 1)");
     auto open = PiecesOf(0, 1);
     ASSERT_TRUE(open.count("Top"));
-    EXPECT_EQ(open["Top"].size, (Vec2{1, 3}));
+    EXPECT_EQ(open["Top"].size, (Vec2{1, 5}));
     ExpectNear(open["Top"].offset, {0, 0.5f}, "top of (0, 1)");
 }
 

@@ -103,7 +103,9 @@ TEST_F(BoardScene, SquaresFramesArrowsAndItemsAreDrawnWhereTheLevelPutsThemInsid
         const std::string& name = cmd.sprite->name;
         const Vec2 p = WorldOf(Centre(cmd));
         const Vec2 cell{(p.x - origin.x), (origin.y - p.y)};  // in cells from the top-left centre, y down
-        if (name == "Board/border_side") {
+        const auto* parent = cmd.object->transform().parent();
+        const bool onSquare = parent && parent->gameObject().GetComponent<Square>();
+        if (name == "Board/border_side" && onSquare) {
             drawnSides.push_back(cell);
         } else if (name == "Board/corner_outer") {
             ++corners;
