@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <random>
-#include <regex>
 
 #include "app/Scenes.h"
 #include "engine/Engine.h"
@@ -61,15 +60,16 @@ std::optional<AppOptions> GameApp::Parse(int argc, const char* const* argv, int&
     }
     if (*seedOpt) o.seed = seed;
     if (*windowOpt) {
-        std::smatch m;
-        static const std::regex size(R"((\d{2,5})[xX](\d{2,5}))");
-        if (!std::regex_match(window, m, size)) {
+        int w = 0, h = 0, used = 0;
+        bool ok = std::sscanf(window.c_str(), "%5d%*[xX]%5d%n", &w, &h, &used) == 2 && used == int(window.size()) &&
+                  w >= 16 && h >= 16;
+        if (!ok) {
             std::fprintf(stderr, "--window: expected WIDTHxHEIGHT (for example 540x960), not '%s'\n", window.c_str());
             exitCode = kUsage;
             return std::nullopt;
         }
-        o.width = std::stoi(m[1]);
-        o.height = std::stoi(m[2]);
+        o.width = w;
+        o.height = h;
         o.windowGiven = true;
     }
     exitCode = kOk;
