@@ -44,6 +44,8 @@ Engine::~Engine() {
     tCurrent = previous == this ? nullptr : previous;
 }
 
+Object* ResolveObject(const Engine* engine, ObjectId id) { return engine->Resolve(id); }
+
 Engine& Engine::Current() {
     if (!tCurrent) throw std::logic_error("no engine is current on this thread");
     return *tCurrent;

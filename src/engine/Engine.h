@@ -267,19 +267,4 @@ private:
     bool shuttingDown_ = false;
 };
 
-template <class T>
-Ref<T>::Ref(T* object) {
-    if (object && object->HasEngine()) {
-        id_ = object->Id();
-        engine_ = &object->GetEngine();
-        ptr_ = object;
-    }
-}
-
-template <class T>
-T* Ref<T>::Get() const {
-    if (!engine_) return nullptr;
-    return engine_->Resolve(id_) ? ptr_ : nullptr;
-}
-
 }  // namespace tapfall::engine

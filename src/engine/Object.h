@@ -66,4 +66,22 @@ private:
     T* ptr_ = nullptr;
 };
 
+// The live object behind an id in an engine, or null (see Engine::Resolve).
+Object* ResolveObject(const Engine* engine, ObjectId id);
+
+template <class T>
+Ref<T>::Ref(T* object) {
+    if (object && object->HasEngine()) {
+        id_ = object->Id();
+        engine_ = &object->GetEngine();
+        ptr_ = object;
+    }
+}
+
+template <class T>
+T* Ref<T>::Get() const {
+    if (!engine_) return nullptr;
+    return ResolveObject(engine_, id_) ? ptr_ : nullptr;
+}
+
 }  // namespace tapfall::engine
