@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/DragHandler.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
@@ -116,6 +117,13 @@ const RenderList& InputSystem::Snapshot() {
     return snapshot_;
 }
 
+const Collider2D* InputSystem::EnabledCollider(const GameObject& go) {
+    for (auto& c : go.components())
+        if (!c->IsDestroyPending() && c->enabled())
+            if (auto* box = dynamic_cast<const Collider2D*>(c.get())) return box;
+    return nullptr;
+}
+
 GameObject* InputSystem::HandlerOf(GameObject* go) {
     for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
         for (auto& c : t->gameObject().components())
@@ -141,19 +149,34 @@ InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
         return h;
     }
     Camera* cam = list.camera();
+    if (!cam) return {};
+    Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    auto worldHit = [&](GameObject* object, GameObject* handler) {
+        Hit h;
+        h.object = object;
+        h.handler = handler;
+        h.worldPosition = {world.x, world.y, object->transform().position().z};
+        return h;
+    };
+    // World objects that take pointer events, top-most drawn first: their box collider where they have
+    // one (on the drawn object or on the object that handles it), else the drawn sprite's rectangle.
     for (size_t i = cmds.size(); i-- > 0;) {
         const DrawCommand& c = cmds[i];
         if (c.ui || !dynamic_cast<const SpriteRenderer*>(c.source)) continue;
         GameObject* handler = HandlerOf(c.object);
-        if (!handler || !c.Hits(screen)) continue;
-        Hit h;
-        h.object = c.object;
-        h.handler = handler;
+        if (!handler) continue;
+        const Collider2D* box = EnabledCollider(*c.object);
+        if (!box) box = EnabledCollider(*handler);
+        if (box ? !box->OverlapPoint(world.xy()) : !c.Hits(screen)) continue;
+        Hit h = worldHit(c.object, handler);
         h.screenToLocal = c.localToScreen.Inverse();
         h.localRect = c.localRect;
-        h.worldPosition = cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{};
-        h.worldPosition.z = c.object->transform().position().z;
         return h;
+    }
+    // Boxes of handling objects that draw nothing themselves.
+    for (Collider2D* box : engine_.FindObjectsOfType<Collider2D>()) {
+        GameObject* handler = HandlerOf(&box->gameObject());
+        if (handler && box->OverlapPoint(world.xy())) return worldHit(&box->gameObject(), handler);
     }
     return {};
 }

@@ -5,7 +5,8 @@
 //  * Each pointer position is ray-cast against what was drawn: first the interface elements that catch
 //    the pointer (the top-most in draw order, inside their masks, outside inverted-mask holes, with
 //    every CanvasGroup above letting rays through), else the world objects under the pointer that take
-//    pointer events: their collision box, or their sprite's rectangle when they have none. An
+//    pointer events (top-most drawn first): their box collider (on the drawn object or on the object
+//    that handles its events), or their sprite's rectangle when they have none. An
 //    interface element that catches the pointer hides the world behind it, even when it handles
 //    nothing itself.
 //  * Press, release and click go to the components that HandlesPointer() on the first object at or
@@ -34,6 +35,7 @@
 
 namespace tapfall::engine {
 
+class Collider2D;
 class DragHandler;
 class ScrollHandler;
 
@@ -155,6 +157,7 @@ private:
     template <class F>
     void Deliver(GameObject* go, const char* what, PointerEventData& data, F&& call);
     static GameObject* HandlerOf(GameObject* go);
+    static const Collider2D* EnabledCollider(const GameObject& go);
     DragHandler* DragHandlerOf(GameObject* go, GameObject*& owner) const;
     ScrollHandler* ScrollHandlerOf(GameObject* go, GameObject*& owner) const;
     void BuildTouches();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/InputSystem.h"
@@ -281,4 +282,28 @@ TEST_F(Input, BrokenHandlerIsLoggedAndInputGoesOn) {
     Step();
     EXPECT_TRUE(engine().log().Contains("broken handler"));
     EXPECT_EQ(Take(), (Events{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+}
+
+TEST_F(Input, WorldObjectsAreHitByTheirColliderWhenTheyHaveOne) {
+    // A picture much larger than the part that should take taps, with a small box on its item.
+    auto& item = engine().CreateGameObject("item");
+    AddProbe(item);
+    auto& picture = MakeRenderer(engine(), "picture", "Items", 0, &item);
+    picture.transform().SetLocalScale(3);
+    auto& box = item.AddComponent<BoxCollider2D>();
+    box.size = {0.5f, 0.5f};
+    EXPECT_TRUE(input().TapWorld({1, 0, 0}));
+    Step();
+    EXPECT_TRUE(Take().empty()) << "inside the picture, outside the box";
+    input().TapWorld({0.2f, 0.2f, 0});
+    Step();
+    EXPECT_EQ(Take()[1], "item:down");
+    // An object that draws nothing is found by its box alone.
+    auto& hidden = engine().CreateGameObject("hidden");
+    hidden.transform().SetPosition({3, 3, 0});
+    AddProbe(hidden);
+    hidden.AddComponent<BoxCollider2D>();
+    input().TapWorld({3.4f, 2.6f, 0});
+    Step();
+    EXPECT_EQ(Take()[1], "hidden:down");
 }

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/AudioSystem.h"
 #include "engine/InputSystem.h"
 #include "engine/Screen.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlKeyNames.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -60,6 +62,11 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     }
     engine_ = std::make_unique<Engine>(std::move(options_.engine));
     drawer_ = std::make_unique<SdlRenderer>(renderer_, *engine_);
+    if (options_.sound) {
+        auto device = std::make_unique<SdlAudio>(engine_->log());
+        audio_ = device.get();
+        engine_->System<AudioSystem>().SetBackend(std::move(device));
+    }
     UpdateScreen();
 }
 
@@ -107,6 +114,7 @@ int SdlHost::FingerSlot(SDL_FingerID id, bool allocate) {
 void SdlHost::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    if (audio_) audio_->SetPaused(paused);
     engine_->ApplicationPause(paused);
 }
 

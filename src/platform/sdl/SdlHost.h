@@ -2,7 +2,8 @@
 // Runs an engine in an SDL2 window: portrait 540 x 960 by default, resizable, high-density aware,
 // drawn with vsync and a frame-rate cap. Mouse, touch and keys become the engine's input events; a
 // resize updates the Screen; losing focus or being minimised pauses the application; closing the
-// window (or the game asking to quit) delivers ApplicationQuit and ends the loop cleanly.
+// window (or the game asking to quit) delivers ApplicationQuit and ends the loop cleanly. Sound plays
+// through SdlAudio, held while the application is paused.
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 namespace tapfall::engine {
 
+class SdlAudio;
 class SdlRenderer;
 
 // There is no display to open a window on (SDL's video cannot start).
@@ -36,6 +38,7 @@ struct SdlHostOptions {
     int64_t frames = 0;        // quit after this many frames; 0: until the window closes
     std::filesystem::path screenshot;  // save the last drawn frame here (PNG) before quitting
     bool keepEveryFrame = false;       // read back every frame (tests that look at frames as they go)
+    bool sound = true;                 // play the audio model through SDL2_mixer
     EngineOptions engine;
 };
 
@@ -51,6 +54,8 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     SdlRenderer& drawer() { return *drawer_; }
+    // The sound device, or null without sound (it belongs to the engine's AudioSystem).
+    SdlAudio* audio() const { return audio_; }
 
     // Runs until the window closes, the game quits or the frame count is reached. Returns 0, or 1 when
     // the screenshot could not be saved.
@@ -83,6 +88,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SdlRenderer> drawer_;
+    SdlAudio* audio_ = nullptr;
     SDL_Surface* lastFrame_ = nullptr;
     int64_t framesDrawn_ = 0;
     bool quit_ = false;

@@ -84,6 +84,7 @@ protected:
         o.vsync = false;
         o.maxFps = 0;
         o.keepEveryFrame = true;
+        o.sound = false;
         o.frames = frames;
         o.engine.openPreferences = false;
         o.engine.resourceRoots = {root};
