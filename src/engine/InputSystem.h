@@ -73,9 +73,13 @@ public:
     void PushKeyDown(std::string_view name);
     void PushKeyUp(std::string_view name);
 
-    // ---- synthetic input --------------------------------------------------------------------------
+    // ---- synthetic input (the x, y forms are a finger) --------------------------------------------
+    void PushPointerDown(float x, float y, int pointerId = 0) { PushPointerDown(Vec2{x, y}, pointerId, true); }
+    void PushPointerUp(float x, float y, int pointerId = 0) { PushPointerUp(Vec2{x, y}, pointerId, true); }
+    void PushPointerMove(float x, float y, int pointerId = 0) { PushPointerMove(Vec2{x, y}, pointerId, true); }
     // A tap with a finger: press and release at one place.
     void Click(Vec2 screen, int pointerId = 0);
+    void Click(float x, float y, int pointerId = 0) { Click(Vec2{x, y}, pointerId); }
     // A tap at a world point seen through the main camera; false when there is no camera.
     bool TapWorld(Vec3 world);
     // A key pressed and released within one frame.

@@ -71,7 +71,7 @@ TEST_F(Input, InterfaceElementHidesTheWorldBehindIt) {
     Take();
 
     // Beside the button only the block is there: the press bubbles up to the item.
-    input().Click({540 + 70, 960});
+    input().Click(540 + 70, 960);
     Step();
     EXPECT_EQ(Take(), (Events{"item:enter", "item:down", "item:up", "item:click", "item:exit"}));
     EXPECT_FALSE(input().IsPointerOverUI());
