@@ -65,7 +65,8 @@ Image& Fill(GameObject& go, Color c) {
     return img;
 }
 
-Text& Label(GameObject& go, const std::string& text, const std::string& font, int size, Color color, TextAnchor align) {
+Text& Label(GameObject& go, const std::string& text, const std::string& font, int size, Color color,
+            TextAnchor align) {
     Text& t = go.AddComponent<Text>();
     t.text = text;
     t.font = font;
@@ -123,22 +124,28 @@ void GalleryScene::Build(Engine& engine) {
     std::vector<std::string> sounds = SoundNames(engine);
 
     // ---- header: the two text faces and what the page holds ----
-    auto& header = Element(engine, "Header", canvasObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kHeaderHeight});
+    auto& header =
+        Element(engine, "Header", canvasObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kHeaderHeight});
     Fill(header.gameObject(), kHeader);
     auto line = [&](const char* name, float top, float height) -> GameObject& {
         return Element(engine, name, header.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-60, height})
             .gameObject();
     };
-    Label(line("Title", 24, 90), "Tapfall art gallery", "Quicksand-Bold", 72, Color::White(), TextAnchor::MiddleCenter)
+    Label(line("Title", 24, 90), "Tapfall art gallery", "Quicksand-Bold", 72, Color::White(),
+          TextAnchor::MiddleCenter)
         .shadowColor = {0, 0, 0, 0.5f};
-    Text& latin = Label(line("LatinSample", 118, 60), kLatinSample, "Quicksand-Medium", 38, kSoft, TextAnchor::MiddleCenter);
+    Text& latin = Label(line("LatinSample", 118, 60), kLatinSample, "Quicksand-Medium", 38, kSoft,
+                        TextAnchor::MiddleCenter);
     latin.bestFit = true;
     latin.maxSize = 38;
     latin.minSize = 20;
     latin.horizontalOverflow = HorizontalWrapMode::Overflow;
-    Label(line("ChineseSample", 182, 80), kChineseSample, "Quicksand-Bold", 60, kGold, TextAnchor::MiddleCenter);
-    std::string summary = fmt::format("{} sprites · {} sounds · drag or turn the wheel to scroll", sprites.size(), sounds.size());
-    Text& status = Label(line("Status", 272, 80), summary, "Quicksand-Medium", 30, kSoft, TextAnchor::MiddleCenter);
+    Label(line("ChineseSample", 182, 80), kChineseSample, "Quicksand-Bold", 60, kGold,
+          TextAnchor::MiddleCenter);
+    std::string summary = fmt::format("{} sprites · {} sounds · drag or turn the wheel to scroll",
+                                      sprites.size(), sounds.size());
+    Text& status =
+        Label(line("Status", 272, 80), summary, "Quicksand-Medium", 30, kSoft, TextAnchor::MiddleCenter);
     engine.Globals<GalleryState>().status = &status;
 
     // ---- the scrolling page ----
@@ -150,12 +157,15 @@ void GalleryScene::Build(Engine& engine) {
 
     int spriteRows = (int(sprites.size()) + kColumns - 1) / kColumns;
     int soundRows = (int(sounds.size()) + kSoundColumns - 1) / kSoundColumns;
-    float height = kSectionHeight + float(spriteRows) * kCellHeight + kSectionHeight + float(soundRows) * kSoundHeight + 60;
-    auto& content = Element(engine, "Content", view.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height});
+    float height = kSectionHeight + float(spriteRows) * kCellHeight + kSectionHeight +
+                   float(soundRows) * kSoundHeight + 60;
+    auto& content =
+        Element(engine, "Content", view.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height});
     scroll.content = &content;
 
     auto section = [&](const std::string& name, const std::string& text, float top) {
-        auto& rt = Element(engine, name, content.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-60, kSectionHeight});
+        auto& rt = Element(engine, name, content.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top},
+                           {-60, kSectionHeight});
         Label(rt.gameObject(), text, "Quicksand-Bold", 44, Color::White(), TextAnchor::MiddleLeft);
     };
     section("SpritesTitle", fmt::format("Sprites ({})", sprites.size()), 0);
@@ -164,8 +174,8 @@ void GalleryScene::Build(Engine& engine) {
         int col = int(i) % kColumns, row = int(i) / kColumns;
         float x0 = float(col) / kColumns, x1 = float(col + 1) / kColumns;
         float top = kSectionHeight + float(row) * kCellHeight;
-        auto& cell = Element(engine, ObjectName("Sprite", sprites[i]), content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1},
-                             {0, -top}, {-12, kCellHeight - 12});
+        auto& cell = Element(engine, ObjectName("Sprite", sprites[i]), content.gameObject(), {x0, 1}, {x1, 1},
+                             {0.5f, 1}, {0, -top}, {-12, kCellHeight - 12});
         Fill(cell.gameObject(), (row + col) % 2 ? kCellB : kCellA).raycastTarget = false;
         // Pivot in the middle: a fitted picture that is wider than high sits centred in its box.
         auto& picture = Element(engine, "Picture", cell.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f},
@@ -174,8 +184,10 @@ void GalleryScene::Build(Engine& engine) {
         image.sprite = library.Get(sprites[i]);
         image.preserveAspect = true;
         image.raycastTarget = false;
-        auto& label = Element(engine, "Label", cell.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-16, 86});
-        Text& name = Label(label.gameObject(), sprites[i], "Quicksand-Medium", 24, kSoft, TextAnchor::MiddleCenter);
+        auto& label =
+            Element(engine, "Label", cell.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-16, 86});
+        Text& name =
+            Label(label.gameObject(), sprites[i], "Quicksand-Medium", 24, kSoft, TextAnchor::MiddleCenter);
         name.bestFit = true;
         name.minSize = 14;
         name.maxSize = 24;
@@ -188,8 +200,8 @@ void GalleryScene::Build(Engine& engine) {
         int col = int(i) % kSoundColumns, row = int(i) / kSoundColumns;
         float x0 = float(col) / kSoundColumns, x1 = float(col + 1) / kSoundColumns;
         float top = soundsTop + kSectionHeight + float(row) * kSoundHeight;
-        auto& rt = Element(engine, ObjectName("Sound", sounds[i]), content.gameObject(), {x0, 1}, {x1, 1}, {0.5f, 1}, {0, -top},
-                           {-24, kSoundHeight - 20});
+        auto& rt = Element(engine, ObjectName("Sound", sounds[i]), content.gameObject(), {x0, 1}, {x1, 1},
+                           {0.5f, 1}, {0, -top}, {-24, kSoundHeight - 20});
         Image& back = Fill(rt.gameObject(), buttonSprite ? Color::White() : Color{0.25f, 0.45f, 0.85f, 1});
         back.sprite = buttonSprite;
         back.type = ImageType::Sliced;
@@ -197,9 +209,11 @@ void GalleryScene::Build(Engine& engine) {
         std::string sound = sounds[i];
         Engine* e = &engine;
         button.onClick += [e, sound] { Play(*e, sound); };
-        auto& caption = Element(engine, "Caption", rt.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {-40, -20});
+        auto& caption =
+            Element(engine, "Caption", rt.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {-40, -20});
         std::string shown = sound.substr(sound.find('/') + 1);
-        Text& t = Label(caption.gameObject(), shown, "Quicksand-Bold", 32, Color::White(), TextAnchor::MiddleCenter);
+        Text& t = Label(caption.gameObject(), shown, "Quicksand-Bold", 32, Color::White(),
+                        TextAnchor::MiddleCenter);
         t.bestFit = true;
         t.minSize = 16;
         t.maxSize = 32;

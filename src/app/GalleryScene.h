@@ -15,7 +15,7 @@ class Engine;
 namespace tapfall {
 
 class GalleryScene {
-public:
+  public:
     static constexpr const char* kName = "gallery";
     static constexpr const char* kChineseSample = "方块消除 — 中文字体";
     static constexpr const char* kLatinSample = "The quick brown fox jumps over the lazy dog · 0123456789";

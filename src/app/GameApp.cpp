@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <random>
@@ -47,7 +47,8 @@ std::optional<AppOptions> GameApp::Parse(int argc, const char* const* argv, int&
     cli.add_option("--frames", o.frames, "Quit cleanly after N frames")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.screenshot, "Save the last drawn frame as a PNG file before quitting");
     auto* windowOpt = cli.add_option("--window", window, "Window size in points, WxH (default 540x960)");
-    cli.add_option("--data-dir", o.dataDir, "Folder of the preference store (default: the user's data folder)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder of the preference store (default: the user's data folder)");
     cli.add_option("--resources", o.resources, "Add a resource folder, searched before the default ones")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--headless", o.headless, "Run on the fixed-step back end: no window, no sound");
@@ -61,10 +62,11 @@ std::optional<AppOptions> GameApp::Parse(int argc, const char* const* argv, int&
     if (*seedOpt) o.seed = seed;
     if (*windowOpt) {
         int w = 0, h = 0, used = 0;
-        bool ok = std::sscanf(window.c_str(), "%5d%*[xX]%5d%n", &w, &h, &used) == 2 && used == int(window.size()) &&
-                  w >= 16 && h >= 16;
+        bool ok = std::sscanf(window.c_str(), "%5d%*[xX]%5d%n", &w, &h, &used) == 2 &&
+                  used == int(window.size()) && w >= 16 && h >= 16;
         if (!ok) {
-            std::fprintf(stderr, "--window: expected WIDTHxHEIGHT (for example 540x960), not '%s'\n", window.c_str());
+            std::fprintf(stderr, "--window: expected WIDTHxHEIGHT (for example 540x960), not '%s'\n",
+                         window.c_str());
             exitCode = kUsage;
             return std::nullopt;
         }
@@ -80,8 +82,9 @@ std::vector<fs::path> GameApp::ResourceRoots(const AppOptions& options, const fs
     std::vector<fs::path> candidates = options.resources;
     fs::path dir = executable.parent_path();
     // An installed or copied build carries its resources beside the program (or in share/).
-    for (fs::path p : {dir / "resources", dir.parent_path() / "resources", dir.parent_path().parent_path() / "resources",
-                       dir.parent_path() / "share" / "tapfall" / "resources"})
+    for (fs::path p :
+         {dir / "resources", dir.parent_path() / "resources", dir.parent_path().parent_path() / "resources",
+          dir.parent_path() / "share" / "tapfall" / "resources"})
         candidates.push_back(p);
     candidates.emplace_back(TAPFALL_SOURCE_RESOURCES);
     candidates.emplace_back(TAPFALL_BUILD_RESOURCES);
@@ -100,10 +103,11 @@ bool GameApp::Prepare(engine::Engine& engine, const AppOptions& options, std::st
     std::vector<std::string> names = RegisterScenes(engine);
     if (options.level > 0) {
         if (!engine.HasScene("game")) {
-            std::fprintf(stderr,
-                         "--level %d: the level scene \"game\" does not exist yet in this build, so no level can be "
-                         "played. Scenes: %s\n",
-                         options.level, Join(names).c_str());
+            std::fprintf(
+                stderr,
+                "--level %d: the level scene \"game\" does not exist yet in this build, so no level can be "
+                "played. Scenes: %s\n",
+                options.level, Join(names).c_str());
             return false;
         }
         // The level scene opens the level named by this key (and clears it), as the level editor does.
@@ -114,7 +118,8 @@ bool GameApp::Prepare(engine::Engine& engine, const AppOptions& options, std::st
     }
     scene = options.scene.empty() ? FirstScene(engine) : options.scene;
     if (!engine.HasScene(scene)) {
-        std::fprintf(stderr, "--scene: there is no scene \"%s\". Scenes: %s\n", scene.c_str(), Join(names).c_str());
+        std::fprintf(stderr, "--scene: there is no scene \"%s\". Scenes: %s\n", scene.c_str(),
+                     Join(names).c_str());
         return false;
     }
     return true;
@@ -149,7 +154,8 @@ int GameApp::Run(const AppOptions& options, const fs::path& executable) {
                 if (picture.SavePng(options.screenshot, error)) {
                     engine.log().Infof("Screenshot saved to {}", options.screenshot.string());
                 } else {
-                    engine.log().Errorf("Cannot save the screenshot {}: {}", options.screenshot.string(), error);
+                    engine.log().Errorf("Cannot save the screenshot {}: {}", options.screenshot.string(),
+                                        error);
                     code = kFailed;
                 }
             } catch (const std::exception& e) {

@@ -21,13 +21,13 @@ struct AppOptions {
     std::filesystem::path screenshot;  // save the last frame here before quitting
     int width = 540, height = 960;     // window size (or screen size without a window)
     bool windowGiven = false;
-    std::filesystem::path dataDir;     // the preference store's folder
+    std::filesystem::path dataDir;                 // the preference store's folder
     std::vector<std::filesystem::path> resources;  // searched before the default roots
     bool headless = false;
 };
 
 class GameApp {
-public:
+  public:
     // Exit codes of the program.
     static constexpr int kOk = 0, kFailed = 1, kUsage = 2, kNoDisplay = 3;
 
@@ -41,7 +41,7 @@ public:
                                                             const std::filesystem::path& executable);
     static int Run(const AppOptions& options, const std::filesystem::path& executable);
 
-private:
+  private:
     // Registers the scenes and picks the one to open; false (with a message printed) when it cannot.
     static bool Prepare(engine::Engine& engine, const AppOptions& options, std::string& scene);
 };

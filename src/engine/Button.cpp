@@ -4,7 +4,9 @@
 
 namespace tapfall::engine {
 
-Event<Button&>& Button::ClickAnnounced(Engine& engine) { return engine.Globals<Hooks>().clicked; }
+Event<Button&>& Button::ClickAnnounced(Engine& engine) {
+    return engine.Globals<Hooks>().clicked;
+}
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
@@ -12,6 +14,8 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 }  // namespace tapfall::engine

@@ -10,7 +10,7 @@ namespace tapfall::engine {
 class Engine;
 
 class Button : public Selectable {
-public:
+  public:
     Button() = default;
     // A copy keeps the settings; listeners belong to the original (they are added by code).
     Button(const Button& o) : Selectable(o) {}
@@ -28,7 +28,7 @@ public:
 
     static Event<Button&>& ClickAnnounced(Engine& engine);
 
-private:
+  private:
     struct Hooks {
         Event<Button&> clicked;
     };

@@ -71,9 +71,13 @@ Affine2D Camera::WorldToScreenMatrix() const {
     return toPixels * view;
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return WorldToScreenMatrix().Apply(world); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return WorldToScreenMatrix().Apply(world);
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return WorldToScreenMatrix().Inverse().Apply(screen); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return WorldToScreenMatrix().Inverse().Apply(screen);
+}
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     Vec3 s = WorldToScreenPoint(world);
@@ -89,7 +93,8 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
 Rect Camera::WorldViewRect() const {
     Rect p = pixelRect();
     Affine2D inv = WorldToScreenMatrix().Inverse();
-    Vec2 corners[4] = {{p.x, p.y}, {p.x + p.width, p.y}, {p.x, p.y + p.height}, {p.x + p.width, p.y + p.height}};
+    Vec2 corners[4] = {
+        {p.x, p.y}, {p.x + p.width, p.y}, {p.x, p.y + p.height}, {p.x + p.width, p.y + p.height}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Vec2 c : corners) {
         Vec3 w = inv.Apply(c);

@@ -16,7 +16,7 @@ namespace tapfall::engine {
 class Engine;
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;  // half the view height in world units
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     Rect rect{0, 0, 1, 1};  // viewport: part of the screen drawn into, 0..1 from the bottom-left
@@ -58,7 +58,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Registry {
         std::vector<Ref<Camera>> cameras;
     };

@@ -22,7 +22,9 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
-const Canvas* Canvas::rootCanvas() const { return const_cast<Canvas*>(this)->rootCanvas(); }
+const Canvas* Canvas::rootCanvas() const {
+    return const_cast<Canvas*>(this)->rootCanvas();
+}
 
 RenderMode Canvas::EffectiveMode() const {
     const Canvas* root = rootCanvas();
@@ -61,11 +63,15 @@ Vec2 Canvas::RootSize() const {
     return {view.x / s, view.y / s};
 }
 
-bool Canvas::DrivesRect() const { return isRootCanvas() && renderMode != RenderMode::WorldSpace; }
+bool Canvas::DrivesRect() const {
+    return isRootCanvas() && renderMode != RenderMode::WorldSpace;
+}
 
 bool Canvas::WorldToScreen(Affine2D& out) const {
     switch (EffectiveMode()) {
-        case RenderMode::ScreenSpaceOverlay: out = Affine2D{}; return true;
+        case RenderMode::ScreenSpaceOverlay:
+            out = Affine2D{};
+            return true;
         case RenderMode::ScreenSpaceCamera:
         case RenderMode::WorldSpace: {
             Camera* cam = rootCanvas()->RenderCamera();
@@ -108,6 +114,8 @@ void Canvas::DriveRoot() {
     rt.synced_ = true;
 }
 
-void Canvas::OnEnable() { DriveRoot(); }
+void Canvas::OnEnable() {
+    DriveRoot();
+}
 
 }  // namespace tapfall::engine

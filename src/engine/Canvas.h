@@ -30,7 +30,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
 class Canvas : public Component {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera;  // ScreenSpaceCamera and WorldSpace; null: the main camera
     float planeDistance = 100;
@@ -39,8 +39,8 @@ public:
     bool overrideSorting = false;  // nested canvases only
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
-    float constantScaleFactor = 1;    // ConstantPixelSize
+    float matchWidthOrHeight = 0.5f;     // 0: follow the width, 1: follow the height
+    float constantScaleFactor = 1;       // ConstantPixelSize
     float referencePixelsPerUnit = 100;  // sprite pixels per canvas unit at a pixelsPerUnitMultiplier of 1
 
     template <class V>
@@ -80,7 +80,7 @@ public:
 
     void OnEnable() override;
 
-private:
+  private:
     Vec2 ViewPixels() const;
 };
 

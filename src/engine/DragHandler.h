@@ -7,7 +7,7 @@
 namespace tapfall::engine {
 
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     virtual void OnBeginDrag(PointerEventData&) {}
     virtual void OnDrag(PointerEventData&) = 0;

@@ -29,15 +29,15 @@ struct DrawCommand {
     GameObject* object = nullptr;
     bool ui = false;  // an interface element (else a world renderer, particles or a line)
 
-    SpriteRef sprite;                   // the texture; null: untextured (vertex colours only)
-    Color color = Color::White();       // the final tint (colour x groups x state)
-    std::vector<DrawVertex> vertices;   // a triangle list
+    SpriteRef sprite;                  // the texture; null: untextured (vertex colours only)
+    Color color = Color::White();      // the final tint (colour x groups x state)
+    std::vector<DrawVertex> vertices;  // a triangle list
 
-    Vec2 quad[4]{};        // the element's rectangle on screen: bottom-left, top-left, top-right, bottom-right
-    Rect bounds{};         // the screen box around what is drawn
+    Vec2 quad[4]{};  // the element's rectangle on screen: bottom-left, top-left, top-right, bottom-right
+    Rect bounds{};   // the screen box around what is drawn
     Affine2D localToScreen;  // the source's local space to screen pixels
-    Rect localRect{};      // the element's rectangle in its local space (hit tests)
-    float pixelScale = 1;  // screen pixels per local unit (text sizes)
+    Rect localRect{};        // the element's rectangle in its local space (hit tests)
+    float pixelScale = 1;    // screen pixels per local unit (text sizes)
 
     bool clipped = false;  // drawn and hit only inside `clip`
     Rect clip{};           // screen pixels

@@ -12,7 +12,7 @@ namespace tapfall::engine {
 class Resources;
 
 class Font {
-public:
+  public:
     static constexpr const char* kDefaultName = "Quicksand-Bold";
 
     // Faces tried, in order, for characters the named font lacks.

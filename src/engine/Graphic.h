@@ -11,7 +11,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -30,14 +30,14 @@ public:
         return c;
     }
 
-protected:
+  protected:
     template <class T, class V>
     static void DescribeGraphic(V& v) {
         v("color", static_cast<Color T::*>(&Graphic::color));
         v("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
     }
 
-private:
+  private:
     Color stateTint_ = Color::White();
     float rendererAlpha_ = 1;
 };

@@ -17,7 +17,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1 };
 enum class FillOrigin { Start = 0, End = 1 };
 
 class Image : public Graphic {
-public:
+  public:
     SpriteRef sprite;
     ImageType type = ImageType::Simple;
     bool preserveAspect = false;

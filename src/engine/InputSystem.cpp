@@ -22,19 +22,29 @@ constexpr double kMultiClickSeconds = 0.3;
 void InputSystem::Push(const RawPointerEvent& e) {
     if (!enabled) return;
     // Only the latest of several moves in a row matters: one ray-cast instead of dozens per frame.
-    if (e.action == PointerAction::Move && !pointerQueue_.empty() && pointerQueue_.back().action == PointerAction::Move &&
-        pointerQueue_.back().pointerId == e.pointerId) {
+    if (e.action == PointerAction::Move && !pointerQueue_.empty() &&
+        pointerQueue_.back().action == PointerAction::Move && pointerQueue_.back().pointerId == e.pointerId) {
         pointerQueue_.back() = e;
         return;
     }
     pointerQueue_.push_back(e);
 }
 
-void InputSystem::PushPointerDown(Vec2 s, int id, bool touch) { Push({PointerAction::Down, s, id, touch, {}}); }
-void InputSystem::PushPointerMove(Vec2 s, int id, bool touch) { Push({PointerAction::Move, s, id, touch, {}}); }
-void InputSystem::PushPointerUp(Vec2 s, int id, bool touch) { Push({PointerAction::Up, s, id, touch, {}}); }
-void InputSystem::PushPointerCancel(int id) { Push({PointerAction::Cancel, {}, id, true, {}}); }
-void InputSystem::PushScroll(Vec2 s, Vec2 notches) { Push({PointerAction::Scroll, s, 0, false, notches}); }
+void InputSystem::PushPointerDown(Vec2 s, int id, bool touch) {
+    Push({PointerAction::Down, s, id, touch, {}});
+}
+void InputSystem::PushPointerMove(Vec2 s, int id, bool touch) {
+    Push({PointerAction::Move, s, id, touch, {}});
+}
+void InputSystem::PushPointerUp(Vec2 s, int id, bool touch) {
+    Push({PointerAction::Up, s, id, touch, {}});
+}
+void InputSystem::PushPointerCancel(int id) {
+    Push({PointerAction::Cancel, {}, id, true, {}});
+}
+void InputSystem::PushScroll(Vec2 s, Vec2 notches) {
+    Push({PointerAction::Scroll, s, 0, false, notches});
+}
 
 void InputSystem::PushKeyDown(std::string_view name) {
     if (enabled) keyQueue_.push_back({NormalizeKey(name), true});
@@ -73,9 +83,15 @@ std::string InputSystem::NormalizeKey(std::string_view name) {
     return out;
 }
 
-bool InputSystem::GetKeyDown(std::string_view n) const { return keysDown_.count(NormalizeKey(n)) > 0; }
-bool InputSystem::GetKey(std::string_view n) const { return keysHeld_.count(NormalizeKey(n)) > 0; }
-bool InputSystem::GetKeyUp(std::string_view n) const { return keysUp_.count(NormalizeKey(n)) > 0; }
+bool InputSystem::GetKeyDown(std::string_view n) const {
+    return keysDown_.count(NormalizeKey(n)) > 0;
+}
+bool InputSystem::GetKey(std::string_view n) const {
+    return keysHeld_.count(NormalizeKey(n)) > 0;
+}
+bool InputSystem::GetKeyUp(std::string_view n) const {
+    return keysUp_.count(NormalizeKey(n)) > 0;
+}
 
 // ---- pointer queries -------------------------------------------------------------------------------
 
@@ -127,7 +143,8 @@ const Collider2D* InputSystem::EnabledCollider(const GameObject& go) {
 GameObject* InputSystem::HandlerOf(GameObject* go) {
     for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
         for (auto& c : t->gameObject().components())
-            if (!c->IsDestroyPending() && c->HandlesPointer() && c->isActiveAndEnabled()) return &t->gameObject();
+            if (!c->IsDestroyPending() && c->HandlesPointer() && c->isActiveAndEnabled())
+                return &t->gameObject();
     }
     return nullptr;
 }
@@ -196,7 +213,8 @@ void InputSystem::Deliver(GameObject* go, const char* what, PointerEventData& da
     if (!go) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : go->components())
-        if (!c->IsDestroyPending() && c->HandlesPointer() && c->isActiveAndEnabled()) targets.emplace_back(c.get());
+        if (!c->IsDestroyPending() && c->HandlesPointer() && c->isActiveAndEnabled())
+            targets.emplace_back(c.get());
     for (auto& r : targets) {
         Component* c = r.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -258,8 +276,11 @@ void InputSystem::UpdateHover(PointerState& p, const Hit& hit) {
     GameObject* now = hit.object;
     if (now == p.enter.Get() && (now || p.hovered.empty())) return;
     std::vector<GameObject*> chain;
-    for (Transform* t = now ? &now->transform() : nullptr; t; t = t->parent()) chain.push_back(&t->gameObject());
-    auto inChain = [&chain](GameObject* g) { return std::find(chain.begin(), chain.end(), g) != chain.end(); };
+    for (Transform* t = now ? &now->transform() : nullptr; t; t = t->parent())
+        chain.push_back(&t->gameObject());
+    auto inChain = [&chain](GameObject* g) {
+        return std::find(chain.begin(), chain.end(), g) != chain.end();
+    };
     PointerEventData data = MakeData(p, hit);
     // Leave what is no longer under the pointer, deepest first, up to the shared ancestor.
     auto old = p.hovered;
@@ -296,14 +317,17 @@ bool InputSystem::ClickTarget(const PointerState& p, const Hit& hit) const {
 void InputSystem::Release(PointerState& p, const Hit& hit) {
     PointerEventData data = MakeData(p, hit);
     GameObject* press = p.press.Get();
-    if (press) Deliver(press, "OnPointerUp", data, [](Component& c, PointerEventData& d) { c.OnPointerUp(d); });
+    if (press)
+        Deliver(press, "OnPointerUp", data, [](Component& c, PointerEventData& d) { c.OnPointerUp(d); });
     if (press && p.eligibleForClick && ClickTarget(p, hit)) {
         double now = engine_.time().unscaledTime;
-        p.clickCount = (p.lastClickObject == press && now - p.lastClickTime < kMultiClickSeconds) ? p.clickCount + 1 : 1;
+        p.clickCount =
+            (p.lastClickObject == press && now - p.lastClickTime < kMultiClickSeconds) ? p.clickCount + 1 : 1;
         p.lastClickTime = now;
         p.lastClickObject = press;
         data.clickCount = p.clickCount;
-        Deliver(press, "OnPointerClick", data, [](Component& c, PointerEventData& d) { c.OnPointerClick(d); });
+        Deliver(press, "OnPointerClick", data,
+                [](Component& c, PointerEventData& d) { c.OnPointerClick(d); });
     }
     if (p.dragging) {
         GameObject* owner = nullptr;
@@ -312,7 +336,8 @@ void InputSystem::Release(PointerState& p, const Hit& hit) {
                 try {
                     dh->OnEndDrag(data);
                 } catch (...) {
-                    engine_.ReportException(dynamic_cast<const Component*>(dh), "OnEndDrag", std::current_exception());
+                    engine_.ReportException(dynamic_cast<const Component*>(dh), "OnEndDrag",
+                                            std::current_exception());
                 }
                 snapshotValid_ = false;
             }
@@ -338,7 +363,8 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
             try {
                 sh->OnScroll(data);
             } catch (...) {
-                engine_.ReportException(dynamic_cast<const Component*>(sh), "OnScroll", std::current_exception());
+                engine_.ReportException(dynamic_cast<const Component*>(sh), "OnScroll",
+                                        std::current_exception());
             }
             snapshotValid_ = false;
         }
@@ -371,7 +397,8 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
             p.drag = dragOwner;
             PointerEventData data = MakeData(p, hit);
             if (hit.handler)
-                Deliver(hit.handler, "OnPointerDown", data, [](Component& c, PointerEventData& d) { c.OnPointerDown(d); });
+                Deliver(hit.handler, "OnPointerDown", data,
+                        [](Component& c, PointerEventData& d) { c.OnPointerDown(d); });
             break;
         }
         case PointerAction::Move: {
@@ -391,11 +418,13 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
                 try {
                     dh->OnBeginDrag(data);
                 } catch (...) {
-                    engine_.ReportException(dynamic_cast<const Component*>(dh), "OnBeginDrag", std::current_exception());
+                    engine_.ReportException(dynamic_cast<const Component*>(dh), "OnBeginDrag",
+                                            std::current_exception());
                 }
                 // A press that became a drag of something else is no longer a click.
                 if (GameObject* press = p.press.Get(); press && press != dragObject) {
-                    Deliver(press, "OnPointerUp", data, [](Component& c, PointerEventData& d) { c.OnPointerUp(d); });
+                    Deliver(press, "OnPointerUp", data,
+                            [](Component& c, PointerEventData& d) { c.OnPointerUp(d); });
                     p.press = nullptr;
                     p.eligibleForClick = false;
                 }
@@ -404,7 +433,8 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
                 try {
                     again->OnDrag(data);
                 } catch (...) {
-                    engine_.ReportException(dynamic_cast<const Component*>(again), "OnDrag", std::current_exception());
+                    engine_.ReportException(dynamic_cast<const Component*>(again), "OnDrag",
+                                            std::current_exception());
                 }
             }
             snapshotValid_ = false;
@@ -426,7 +456,8 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
             UpdateHover(p, Hit{});
             break;
         }
-        case PointerAction::Scroll: break;
+        case PointerAction::Scroll:
+            break;
     }
 }
 

@@ -59,7 +59,7 @@ struct Touch {
 };
 
 class InputSystem : public EngineSystem {
-public:
+  public:
     explicit InputSystem(Engine& engine) : engine_(engine) {}
     static InputSystem& Of(Engine& engine) { return engine.System<InputSystem>(); }
 
@@ -74,9 +74,13 @@ public:
     void PushKeyUp(std::string_view name);
 
     // ---- synthetic input (the x, y forms are a finger) --------------------------------------------
-    void PushPointerDown(float x, float y, int pointerId = 0) { PushPointerDown(Vec2{x, y}, pointerId, true); }
+    void PushPointerDown(float x, float y, int pointerId = 0) {
+        PushPointerDown(Vec2{x, y}, pointerId, true);
+    }
     void PushPointerUp(float x, float y, int pointerId = 0) { PushPointerUp(Vec2{x, y}, pointerId, true); }
-    void PushPointerMove(float x, float y, int pointerId = 0) { PushPointerMove(Vec2{x, y}, pointerId, true); }
+    void PushPointerMove(float x, float y, int pointerId = 0) {
+        PushPointerMove(Vec2{x, y}, pointerId, true);
+    }
     // A tap with a finger: press and release at one place.
     void Click(Vec2 screen, int pointerId = 0);
     void Click(float x, float y, int pointerId = 0) { Click(Vec2{x, y}, pointerId); }
@@ -127,7 +131,7 @@ public:
     void BeginFrame() override;
     void BeforeSceneUnload() override;
 
-private:
+  private:
     struct PointerState {
         int id = 0;
         bool touch = false;

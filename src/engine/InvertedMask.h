@@ -12,7 +12,7 @@ namespace tapfall::engine {
 class RectTransform;
 
 class InvertedMask : public Component {
-public:
+  public:
     Ref<RectTransform> cutout;
     bool useSpriteShape = true;
 

@@ -12,7 +12,7 @@
 namespace tapfall::engine {
 
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vec3> points;
     bool useWorldSpace = true;
     bool loop = false;

@@ -7,7 +7,7 @@
 namespace tapfall::engine {
 
 class Mask : public Component {
-public:
+  public:
     bool showMaskGraphic = true;
 
     template <class V>

@@ -104,9 +104,14 @@ void ParticleBurst::Update() {
 
 void ParticleBurst::Finish() {
     switch (stopAction) {
-        case ParticleStopAction::None: break;
-        case ParticleStopAction::Disable: gameObject().SetActive(false); break;
-        case ParticleStopAction::Destroy: GetEngine().Destroy(gameObject()); break;
+        case ParticleStopAction::None:
+            break;
+        case ParticleStopAction::Disable:
+            gameObject().SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            GetEngine().Destroy(gameObject());
+            break;
     }
 }
 

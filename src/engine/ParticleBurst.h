@@ -17,7 +17,7 @@ namespace tapfall::engine {
 enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
 
 class ParticleBurst : public Component {
-public:
+  public:
     struct Particle {
         Vec3 position;  // world, or local with worldSpace false
         Vec2 velocity;
@@ -29,25 +29,25 @@ public:
         Color color;
     };
 
-    int count = 12;                 // particles of one burst
-    Vec2 lifetime{0.5f, 1.0f};      // seconds, random between x and y
-    Vec2 speed{2, 4};               // world units per second
-    Vec2 startSize{0.2f, 0.4f};     // world units
-    Vec2 startRotation{0, 0};       // degrees
-    Vec2 angularVelocity{0, 0};     // degrees per second
+    int count = 12;              // particles of one burst
+    Vec2 lifetime{0.5f, 1.0f};   // seconds, random between x and y
+    Vec2 speed{2, 4};            // world units per second
+    Vec2 startSize{0.2f, 0.4f};  // world units
+    Vec2 startRotation{0, 0};    // degrees
+    Vec2 angularVelocity{0, 0};  // degrees per second
     Color startColor = Color::White();
-    float gravity = 0;              // world units per second squared, pulling down
-    bool fadeOut = true;            // alpha falls to 0 over each particle's life
-    float endSize = 1;              // size at the end of life, as a share of the start size
-    float radius = 0;               // particles start up to this far from the centre
-    float direction = 90;           // degrees: the middle of the spread (90 is up)
-    float spread = 360;             // degrees of the cone the particles fly into
+    float gravity = 0;     // world units per second squared, pulling down
+    bool fadeOut = true;   // alpha falls to 0 over each particle's life
+    float endSize = 1;     // size at the end of life, as a share of the start size
+    float radius = 0;      // particles start up to this far from the centre
+    float direction = 90;  // degrees: the middle of the spread (90 is up)
+    float spread = 360;    // degrees of the cone the particles fly into
     bool playOnEnable = true;
-    bool loop = false;              // keep emitting `rate` particles per second until stopped
+    bool loop = false;  // keep emitting `rate` particles per second until stopped
     float rate = 0;
-    bool worldSpace = true;         // particles stay where they were emitted when the object moves
+    bool worldSpace = true;  // particles stay where they were emitted when the object moves
     ParticleStopAction stopAction = ParticleStopAction::None;
-    SpriteRef sprite;               // null: plain squares
+    SpriteRef sprite;  // null: plain squares
     std::string sortingLayerName = "Effects";
     int sortingOrder = 0;
 
@@ -96,7 +96,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void Finish();
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -7,7 +7,9 @@
 namespace tapfall::engine {
 
 namespace {
-Rect LocalRect(Vec2 size, Vec2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+Rect LocalRect(Vec2 size, Vec2 pivot) {
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
 }  // namespace
 
 RectTransform& RectTransform::Ensure(GameObject& go) {
@@ -20,7 +22,9 @@ RectTransform* RectTransform::ParentRect() const {
     return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::GetCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::GetCanvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 Vec2 RectTransform::Size() const {
     if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas() && canvas->DrivesRect())
@@ -28,10 +32,13 @@ Vec2 RectTransform::Size() const {
     RectTransform* parent = ParentRect();
     if (!parent) return sizeDelta;
     Vec2 ps = parent->Size();
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
-Rect RectTransform::rect() const { return LocalRect(Size(), pivot); }
+Rect RectTransform::rect() const {
+    return LocalRect(Size(), pivot);
+}
 
 Rect RectTransform::ApplyLayout(const Rect& parentRect) {
     Vec3 local = transform().localPosition();
@@ -58,7 +65,9 @@ void RectTransform::ApplyLayout() {
     ApplyLayout(parent ? parent->rect() : Rect{});
 }
 
-void RectTransform::OnEnable() { ApplyLayout(); }
+void RectTransform::OnEnable() {
+    ApplyLayout();
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 p) {
     ApplyLayout();  // takes in any direct move first, so it is not added on top of p

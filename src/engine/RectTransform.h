@@ -20,7 +20,7 @@ namespace tapfall::engine {
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -79,9 +79,9 @@ public:
 
     void OnEnable() override;
 
-private:
+  private:
     friend class Canvas;
-    Vec2 written_{};      // local x, y written to the Transform by the last layout
+    Vec2 written_{};       // local x, y written to the Transform by the last layout
     bool synced_ = false;  // written_ is valid
 };
 

@@ -75,8 +75,8 @@ void AddQuad(std::vector<DrawVertex>& out, const Affine2D& m, Rect r, UvRect uv,
 
 // 9-slice: corners keep their size (shrunk together when the rectangle is too small), edges stretch
 // one way and the middle both ways. border: left, bottom, right, top in local units.
-void AddSliced(std::vector<DrawVertex>& out, const Affine2D& m, Rect r, const Sprite& s, const float border[4],
-               Color c, bool fillCenter) {
+void AddSliced(std::vector<DrawVertex>& out, const Affine2D& m, Rect r, const Sprite& s,
+               const float border[4], Color c, bool fillCenter) {
     float l = border[0], b = border[1], rt = border[2], t = border[3];
     if (l + rt > r.width && l + rt > 0) {
         float k = r.width / (l + rt);
@@ -194,7 +194,8 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
     RectTransform* rt = go.GetComponent<RectTransform>();
     Rect ownRect{};
     bool hasRect = rt != nullptr;
-    if (rt) ownRect = !rootCanvas && ui.canvas && ui.hasParentRect ? rt->ApplyLayout(ui.parentRect) : rt->rect();
+    if (rt)
+        ownRect = !rootCanvas && ui.canvas && ui.hasParentRect ? rt->ApplyLayout(ui.parentRect) : rt->rect();
     const Transform& t = go.transform();
     Affine2D world = parentWorld * Affine2D::TRS(t.localPosition(), t.localRotation(), t.localScale());
 
@@ -206,7 +207,8 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
             ui = UiState{};
             ui.canvas = canvas;
             ui.worldToScreen = toScreen;
-            ui.topList = canvas->EffectiveMode() == RenderMode::ScreenSpaceOverlay ? overlayRoot_ : worldRoot_;
+            ui.topList =
+                canvas->EffectiveMode() == RenderMode::ScreenSpaceOverlay ? overlayRoot_ : worldRoot_;
             ui.node = NewNode(layer, canvas->sortingOrder, false, ui.topList);
         } else {
             if (canvas->overrideSorting) ui.node = NewNode(layer, canvas->sortingOrder, false, ui.topList);
@@ -215,7 +217,8 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
     }
     if (!ui.canvas)
         if (auto* group = EnabledComponent<SortingGroup>(go))
-            worldNode = NewNode(SortingLayers::IndexOf(group->sortingLayerName), group->sortingOrder, true, worldNode);
+            worldNode = NewNode(SortingLayers::IndexOf(group->sortingLayerName), group->sortingOrder, true,
+                                worldNode);
 
     if (ui.canvas)
         for (auto* g : go.GetComponents<CanvasGroup>())

@@ -30,7 +30,7 @@ class SpriteRenderer;
 class Text;
 
 class RenderList {
-public:
+  public:
     struct Options {
         bool geometry = true;  // false: only what hit tests need (no vertices)
         bool cull = true;      // leave out what lies entirely off the screen
@@ -52,14 +52,14 @@ public:
     const DrawCommand* Find(const GameObject& go) const;
     const DrawCommand* Find(const Component& c) const;
 
-private:
+  private:
     struct Node {
         int layer = 0;
         int order = 0;
         uint32_t seq = 0;
-        int command = -1;       // a leaf: index into staging_
+        int command = -1;  // a leaf: index into staging_
         std::vector<int> children;
-        bool sorted = true;     // false: children keep their insertion (hierarchy) order
+        bool sorted = true;  // false: children keep their insertion (hierarchy) order
     };
     struct UiState {
         Canvas* canvas = nullptr;

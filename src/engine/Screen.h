@@ -12,7 +12,7 @@ namespace tapfall::engine {
 enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 class Screen : public EngineSystem {
-public:
+  public:
     explicit Screen(Engine&) {}
 
     static Screen& Of(Engine& engine) { return engine.System<Screen>(); }
@@ -38,7 +38,7 @@ public:
     void SetSafeArea(Rect area);
     void SetDensity(float dpi, float dpiScale);
 
-private:
+  private:
     int width_ = 1080;
     int height_ = 1920;
     Rect safeArea_{0, 0, 1080, 1920};

@@ -5,7 +5,7 @@
 namespace tapfall::engine {
 
 class ScrollHandler {
-public:
+  public:
     virtual ~ScrollHandler() = default;
     virtual void OnScroll(PointerEventData&) = 0;
 };

@@ -38,7 +38,8 @@ Vec2 ScrollRect::Clamped(Vec2 d) const {
     Rect c = ContentBounds();
     auto axis = [](float offset, float cMin, float cSize, float vMin, float vSize, bool startAtMax) {
         float cMax = cMin + cSize, vMax = vMin + vSize;
-        if (cSize <= vSize) return startAtMax ? vMax - cMax : vMin - cMin;  // small content rests at its start
+        if (cSize <= vSize)
+            return startAtMax ? vMax - cMax : vMin - cMin;  // small content rests at its start
         return mathf::Clamp(offset, vMax - cMax, vMin - cMin);
     };
     Vec2 out;
@@ -108,7 +109,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     frameMove_ += MoveContent({horizontal ? d.x : 0.f, vertical ? d.y : 0.f});
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     velocity_ = {};

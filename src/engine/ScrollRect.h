@@ -3,22 +3,29 @@
 // keeps moving with inertia after a flick, and stays within its bounds (the content's edges never come
 // inside the viewport's, and content smaller than the viewport rests at its top or left).
 // The viewport usually carries a Mask and a graphic that catches the pointer.
+#include "engine/Component.h"
 #include "engine/DragHandler.h"
 #include "engine/Event.h"
-#include "engine/ScrollHandler.h"
-#include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/ScrollHandler.h"
 
 namespace tapfall::engine {
 
 class RectTransform;
 
 class ScrollRect : public Component, public DragHandler, public ScrollHandler {
-public:
+  public:
     ScrollRect() = default;
     ScrollRect(const ScrollRect& o)
-        : Component(o), DragHandler(o), ScrollHandler(o), content(o.content), viewport(o.viewport),
-          horizontal(o.horizontal), vertical(o.vertical), inertia(o.inertia), decelerationRate(o.decelerationRate),
+        : Component(o),
+          DragHandler(o),
+          ScrollHandler(o),
+          content(o.content),
+          viewport(o.viewport),
+          horizontal(o.horizontal),
+          vertical(o.vertical),
+          inertia(o.inertia),
+          decelerationRate(o.decelerationRate),
           scrollSensitivity(o.scrollSensitivity) {}
 
     Ref<RectTransform> content;
@@ -57,7 +64,7 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     RectTransform* View() const;
     // Content edges in the viewport's local space.
     Rect ContentBounds() const;

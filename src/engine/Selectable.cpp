@@ -67,6 +67,8 @@ void Selectable::OnDisable() {
     RefreshVisual();
 }
 
-void Selectable::LateUpdate() { RefreshVisual(); }
+void Selectable::LateUpdate() {
+    RefreshVisual();
+}
 
 }  // namespace tapfall::engine

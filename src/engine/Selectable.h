@@ -13,7 +13,7 @@ class Graphic;
 enum class SelectionTransition { None = 0, ColorTint = 1 };
 
 class Selectable : public Component {
-public:
+  public:
     struct ColorBlock {
         Color normalColor{1, 1, 1, 1};
         Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
@@ -31,8 +31,12 @@ public:
     Selectable() = default;
     // A copy keeps the settings, not the pointer state.
     Selectable(const Selectable& o)
-        : Component(o), interactable(o.interactable), transition(o.transition), colors(o.colors),
-          pressedScale(o.pressedScale), targetGraphic(o.targetGraphic) {}
+        : Component(o),
+          interactable(o.interactable),
+          transition(o.transition),
+          colors(o.colors),
+          pressedScale(o.pressedScale),
+          targetGraphic(o.targetGraphic) {}
 
     bool interactable = true;
     SelectionTransition transition = SelectionTransition::ColorTint;
@@ -55,7 +59,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-protected:
+  protected:
     template <class T, class V>
     static void DescribeSelectable(V& v) {
         v("interactable", static_cast<bool T::*>(&Selectable::interactable));
@@ -67,7 +71,7 @@ protected:
     // Tint and scale for the current state.
     void RefreshVisual();
 
-private:
+  private:
     bool pointerInside_ = false;
     bool pointerDown_ = false;
     bool scaled_ = false;  // the press scale is applied to the Transform

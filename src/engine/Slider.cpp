@@ -26,9 +26,15 @@ void Slider::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(nv);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
-void Slider::SetNormalizedValue(float t) { SetValue(mathf::Lerp(minValue, maxValue, mathf::Clamp01(t))); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
+void Slider::SetNormalizedValue(float t) {
+    SetValue(mathf::Lerp(minValue, maxValue, mathf::Clamp01(t)));
+}
 
 void Slider::UpdateVisuals() {
     float t = normalizedValue();

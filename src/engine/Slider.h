@@ -13,12 +13,19 @@ class RectTransform;
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
 class Slider : public Selectable, public DragHandler {
-public:
+  public:
     // A slider does not shrink when pressed: the value is read along its true length.
     Slider() { pressedScale = 1; }
     Slider(const Slider& o)
-        : Selectable(o), DragHandler(o), minValue(o.minValue), maxValue(o.maxValue), wholeNumbers(o.wholeNumbers),
-          direction(o.direction), fillRect(o.fillRect), handleRect(o.handleRect), value_(o.value_) {}
+        : Selectable(o),
+          DragHandler(o),
+          minValue(o.minValue),
+          maxValue(o.maxValue),
+          wholeNumbers(o.wholeNumbers),
+          direction(o.direction),
+          fillRect(o.fillRect),
+          handleRect(o.handleRect),
+          value_(o.value_) {}
 
     float minValue = 0;
     float maxValue = 1;
@@ -53,7 +60,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

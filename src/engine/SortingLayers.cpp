@@ -3,7 +3,7 @@
 namespace tapfall::engine {
 
 const std::vector<std::string>& SortingLayers::Names() {
-    static const std::vector<std::string> names{"Background", "Default", "Board", "Items",
+    static const std::vector<std::string> names{"Background", "Default", "Board",  "Items",
                                                 "Effects",    "UI",      "Popups", "Overlay"};
     return names;
 }
@@ -15,7 +15,9 @@ int SortingLayers::Find(std::string_view name) {
     return -1;
 }
 
-int SortingLayers::DefaultIndex() { return 1; }
+int SortingLayers::DefaultIndex() {
+    return 1;
+}
 
 int SortingLayers::IndexOf(std::string_view name) {
     int i = Find(name);

@@ -17,7 +17,7 @@
 namespace tapfall::engine {
 
 class SortingLayers {
-public:
+  public:
     // Every layer name, back to front.
     static const std::vector<std::string>& Names();
     // Index of a layer name, or -1 when there is no such layer.

@@ -9,7 +9,7 @@ namespace tapfall::engine {
 class Graphic;
 
 class Toggle : public Selectable {
-public:
+  public:
     Toggle() = default;
     Toggle(const Toggle& o) : Selectable(o), isOn(o.isOn), graphic(o.graphic) {}
 
@@ -32,7 +32,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     void RefreshGraphic();
 };
 

@@ -37,11 +37,12 @@ Pixel At(SDL_Surface* s, int x, int yDown) {
 }
 
 bool Near(Pixel p, Pixel q, int tolerance) {
-    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+           std::abs(p.b - q.b) <= tolerance;
 }
 
 class Gallery : public tapfall::testing::EngineTest {
-protected:
+  protected:
     Gallery() {
         Screen::Of(engine()).SetSize(540, 960);
         RegisterScenes(engine());
@@ -73,7 +74,8 @@ int Ink(SDL_Surface* s, const DrawCommand& c, Pixel background) {
     int n = 0;
     for (int y = int(c.bounds.y); y < int(c.bounds.y + c.bounds.height); ++y)
         for (int x = int(c.bounds.x); x < int(c.bounds.x + c.bounds.width); ++x)
-            if (x >= 0 && x < s->w && y >= 0 && y < s->h && !Near(At(s, x, s->h - 1 - y), background, 40)) ++n;
+            if (x >= 0 && x < s->w && y >= 0 && y < s->h && !Near(At(s, x, s->h - 1 - y), background, 40))
+                ++n;
     return n;
 }
 
@@ -114,7 +116,8 @@ TEST_F(Gallery, ScrollsToTheSoundsAndPlaysOneOnClick) {
     input.Click(button.bounds.Center());
     Step();
     EXPECT_EQ(engine().System<AudioSystem>().PlayedCount("Sounds/click"), 1u);
-    EXPECT_NE(engine().Find("Status")->GetComponent<Text>()->text.find("Playing Sounds/click"), std::string::npos);
+    EXPECT_NE(engine().Find("Status")->GetComponent<Text>()->text.find("Playing Sounds/click"),
+              std::string::npos);
 }
 
 TEST_F(Gallery, ProgramScreenshotShowsTheArtAndBothFaces) {
@@ -125,8 +128,9 @@ TEST_F(Gallery, ProgramScreenshotShowsTheArtAndBothFaces) {
     fs::path dir = fs::temp_directory_path() / ("tapfall-gallery-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path shot = dir / "g.png";
-    std::string cmd = "'" + exe.string() + "' --scene gallery --frames 30 --seed 1 --data-dir '" + dir.string() +
-                      "' --screenshot '" + shot.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    std::string cmd = "'" + exe.string() + "' --scene gallery --frames 30 --seed 1 --data-dir '" +
+                      dir.string() + "' --screenshot '" + shot.string() + "' > '" +
+                      (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << std::ifstream(dir / "out.txt").rdbuf();

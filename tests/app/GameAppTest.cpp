@@ -15,7 +15,7 @@ std::optional<AppOptions> Parse(std::vector<const char*> args, int& code) {
 }
 
 class GameAppRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tapfall-app-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,8 +31,8 @@ protected:
 
 TEST(GameApp, ReadsItsCommandLine) {
     int code = -1;
-    auto o = Parse({"--scene", "gallery", "--seed", "42", "--frames", "30", "--screenshot", "s.png", "--window",
-                    "720x1280", "--data-dir", "/tmp/prefs", "--headless"},
+    auto o = Parse({"--scene", "gallery", "--seed", "42", "--frames", "30", "--screenshot", "s.png",
+                    "--window", "720x1280", "--data-dir", "/tmp/prefs", "--headless"},
                    code);
     ASSERT_TRUE(o);
     EXPECT_EQ(code, GameApp::kOk);
@@ -64,8 +64,8 @@ TEST(GameApp, ReadsItsCommandLine) {
     EXPECT_FALSE(Parse({"--help"}, code));
     std::string help = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, GameApp::kOk);
-    for (const char* flag : {"--scene", "--level", "--seed", "--frames", "--screenshot", "--window", "--data-dir",
-                             "--resources", "--headless"})
+    for (const char* flag : {"--scene", "--level", "--seed", "--frames", "--screenshot", "--window",
+                             "--data-dir", "--resources", "--headless"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
@@ -81,7 +81,8 @@ TEST_F(GameAppRun, ResourceRootsPutTheAskedOnesFirstAndSkipMissingFolders) {
     EXPECT_EQ(roots[1], fs::weakly_canonical(dir / "resources")) << "a copied build carries its resources";
     EXPECT_EQ(std::count(roots.begin(), roots.end(), roots[0]), 1);
     for (auto& r : roots) EXPECT_TRUE(fs::is_directory(r)) << r;
-    EXPECT_NE(std::find(roots.begin(), roots.end(), fs::weakly_canonical(fs::path(TAPFALL_SOURCE_DIR) / "resources")),
+    EXPECT_NE(std::find(roots.begin(), roots.end(),
+                        fs::weakly_canonical(fs::path(TAPFALL_SOURCE_DIR) / "resources")),
               roots.end());
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PresentationHelpers.h"
 #include "engine/Camera.h"
 #include "engine/Screen.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;

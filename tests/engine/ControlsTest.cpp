@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "PresentationHelpers.h"
 #include "engine/Button.h"
 #include "engine/InputSystem.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;
@@ -14,7 +14,7 @@ using namespace tapfall::testing;
 
 namespace {
 class Controls : public EngineTest {
-protected:
+  protected:
     Controls() : canvas(MakeCanvas(engine())) {}
     InputSystem& input() { return InputSystem::Of(engine()); }
     Canvas& canvas;
@@ -27,7 +27,8 @@ TEST_F(Controls, ButtonTintsAndScalesWhilePressedAndAnnouncesClicks) {
     Image* image = rt.GetComponent<Image>();
     std::vector<std::string> order;
     button.onClick += [&] { order.push_back("click"); };
-    auto hook = Button::ClickAnnounced(engine()).Subscribe([&](Button& b) { order.push_back("sound:" + b.gameObject().name); });
+    auto hook = Button::ClickAnnounced(engine()).Subscribe(
+        [&](Button& b) { order.push_back("sound:" + b.gameObject().name); });
 
     input().PushPointerDown({540, 960}, 0, true);
     Step();
@@ -75,7 +76,8 @@ TEST_F(Controls, ToggleFlipsOnClickAndShowsItsMark) {
 }
 
 TEST_F(Controls, SliderFollowsThePointerAndMovesFillAndHandle) {
-    auto& rt = MakeElement(engine(), "slider", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 40}, {}, false);
+    auto& rt = MakeElement(engine(), "slider", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 40}, {},
+                           false);
     auto& area = MakeElement(engine(), "area", rt.gameObject(), {0, 0}, {1, 1}, {});
     auto& fill = MakeElement(engine(), "fill", area.gameObject(), {0, 0}, {1, 1}, {});
     auto& handle = MakeElement(engine(), "handle", area.gameObject(), {0, 0}, {0, 1}, {40, 0});
@@ -122,7 +124,8 @@ TEST_F(Controls, InterfaceBuiltFromATemplate) {
           "components": [ { "type": "RectTransform" },
                           { "type": "Text", "text": "Réglages 设置", "fontSize": 60, "alignment": 4 },
                           { "type": "Button", "pressedScale": 1 } ] } ]
-    })", "Prefabs/Popup");
+    })",
+                          "Prefabs/Popup");
     ObjectTemplate tpl("Prefabs/Popup", tree);
     GameObject& popup = tpl.Instantiate(engine(), &canvas.gameObject());
     auto* slider = popup.transform().Find("Volume")->gameObject().GetComponent<Slider>();
@@ -136,6 +139,7 @@ TEST_F(Controls, InterfaceBuiltFromATemplate) {
     // A copy keeps the settings and points its references at its own parts.
     GameObject& copy = engine().Instantiate(popup, &canvas.gameObject());
     auto* copied = copy.transform().Find("Volume")->gameObject().GetComponent<Slider>();
-    EXPECT_EQ(copied->fillRect.Get(), copy.transform().Find("Volume/Fill")->gameObject().GetComponent<RectTransform>());
+    EXPECT_EQ(copied->fillRect.Get(),
+              copy.transform().Find("Volume/Fill")->gameObject().GetComponent<RectTransform>());
     EXPECT_EQ(copied->maxValue, 10);
 }

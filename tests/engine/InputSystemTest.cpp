@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "PresentationHelpers.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
@@ -9,7 +10,6 @@
 #include "engine/InvertedMask.h"
 #include "engine/Mask.h"
 #include "engine/ScrollRect.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;
@@ -33,7 +33,7 @@ struct Probe : Component {
 };
 
 class Input : public EngineTest {
-protected:
+  protected:
     Input() { MakeCamera(engine()); }
     InputSystem& input() { return InputSystem::Of(engine()); }
     Probe& AddProbe(GameObject& go) {
@@ -92,7 +92,8 @@ TEST_F(Input, CanvasGroupsLetRaysThroughAndLockControls) {
     auto& canvas = MakeCanvas(engine());
     auto& panel = MakeElement(engine(), "panel", canvas.gameObject(), {0, 0}, {1, 1}, {});
     auto& group = panel.gameObject().AddComponent<CanvasGroup>();
-    auto& buttonRt = MakeElement(engine(), "button", panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+    auto& buttonRt =
+        MakeElement(engine(), "button", panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
     auto& button = buttonRt.gameObject().AddComponent<Button>();
     int clicks = 0;
     button.onClick += [&] { ++clicks; };
@@ -113,7 +114,8 @@ TEST_F(Input, CanvasGroupsLetRaysThroughAndLockControls) {
 
 TEST_F(Input, EnterAndExitFollowThePointer) {
     auto& canvas = MakeCanvas(engine());
-    auto& bar = MakeElement(engine(), "bar", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {}, false);
+    auto& bar =
+        MakeElement(engine(), "bar", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {}, false);
     AddProbe(bar.gameObject());
     AddProbe(MakeElement(engine(), "a", bar.gameObject(), {0, 0}, {0.5f, 1}, {}).gameObject());
     AddProbe(MakeElement(engine(), "b", bar.gameObject(), {0.5f, 0}, {1, 1}, {}).gameObject());
@@ -141,8 +143,10 @@ TEST_F(Input, EnterAndExitFollowThePointer) {
 
 TEST_F(Input, ClickNeedsPressAndReleaseOnTheSameObject) {
     auto& canvas = MakeCanvas(engine());
-    auto& a = MakeElement(engine(), "a", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {-100, 0});
-    auto& b = MakeElement(engine(), "b", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {100, 0});
+    auto& a =
+        MakeElement(engine(), "a", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {-100, 0});
+    auto& b =
+        MakeElement(engine(), "b", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {100, 0});
     AddProbe(a.gameObject());
     AddProbe(b.gameObject());
     input().PushPointerDown({440, 960}, 0, true);
@@ -172,7 +176,8 @@ TEST_F(Input, DragInAScrollViewIsNotAClick) {
     auto& scroll = view.gameObject().AddComponent<ScrollRect>();
     scroll.content = &content;
     scroll.inertia = false;
-    auto& cell = MakeElement(engine(), "cell", content.gameObject(), {0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -500});
+    auto& cell =
+        MakeElement(engine(), "cell", content.gameObject(), {0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -500});
     auto& button = cell.gameObject().AddComponent<Button>();
     int clicks = 0;
     button.onClick += [&] { ++clicks; };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PresentationHelpers.h"
 #include "engine/LineRenderer.h"
 #include "engine/ParticleBurst.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;

@@ -24,7 +24,8 @@ inline engine::SpriteRef MakeSprite(int w = 100, int h = 100, const std::string&
     return s;
 }
 
-inline engine::Camera& MakeCamera(engine::Engine& e, float orthographicSize = 5, engine::Vec3 pos = {0, 0, -10}) {
+inline engine::Camera& MakeCamera(engine::Engine& e, float orthographicSize = 5,
+                                  engine::Vec3 pos = {0, 0, -10}) {
     auto& go = e.CreateGameObject("Main Camera");
     go.tag = "MainCamera";
     go.transform().SetPosition(pos);
@@ -33,8 +34,9 @@ inline engine::Camera& MakeCamera(engine::Engine& e, float orthographicSize = 5,
     return cam;
 }
 
-inline engine::SpriteRenderer& MakeRenderer(engine::Engine& e, const std::string& name, const std::string& layer,
-                                            int order, engine::GameObject* parent = nullptr,
+inline engine::SpriteRenderer& MakeRenderer(engine::Engine& e, const std::string& name,
+                                            const std::string& layer, int order,
+                                            engine::GameObject* parent = nullptr,
                                             engine::Vec3 pos = {0, 0, 0}) {
     auto& go = e.CreateGameObject(name, parent);
     go.transform().SetLocalPosition(pos);
@@ -54,9 +56,10 @@ inline engine::Canvas& MakeCanvas(engine::Engine& e, const std::string& name = "
 }
 
 // An interface element: anchors, size and position in canvas units, with an Image when wanted.
-inline engine::RectTransform& MakeElement(engine::Engine& e, const std::string& name, engine::GameObject& parent,
-                                          engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 size,
-                                          engine::Vec2 pos = {}, bool image = true) {
+inline engine::RectTransform& MakeElement(engine::Engine& e, const std::string& name,
+                                          engine::GameObject& parent, engine::Vec2 anchorMin,
+                                          engine::Vec2 anchorMax, engine::Vec2 size, engine::Vec2 pos = {},
+                                          bool image = true) {
     auto& go = e.CreateGameObject(name, &parent);
     auto& rt = go.AddComponent<engine::RectTransform>();
     rt.anchorMin = anchorMin;

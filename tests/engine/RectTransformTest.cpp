@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "PresentationHelpers.h"
 #include "engine/RenderList.h"
 #include "engine/Screen.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;
@@ -12,7 +12,7 @@ using namespace tapfall::testing;
 
 namespace {
 class RectTransforms : public EngineTest {
-protected:
+  protected:
     Rect ScreenBox(const RectTransform& rt) {
         RenderList list;
         list.Build(engine());  // lays the canvases out for the current screen
@@ -51,12 +51,14 @@ TEST_F(RectTransforms, CanvasScaleMatchesWidthAndHeightHalfway) {
 
 TEST_F(RectTransforms, AnchorsFollowTheWindowAtTwoSizes) {
     auto& canvas = MakeCanvas(engine());
-    auto& topRight = MakeElement(engine(), "topRight", canvas.gameObject(), {1, 1}, {1, 1}, {200, 100}, {-20, -30});
+    auto& topRight =
+        MakeElement(engine(), "topRight", canvas.gameObject(), {1, 1}, {1, 1}, {200, 100}, {-20, -30});
     topRight.pivot = {1, 1};
     auto& header = MakeElement(engine(), "header", canvas.gameObject(), {0, 1}, {1, 1}, {-40, 300}, {0, 0});
     header.pivot = {0.5f, 1};
     auto& inner = MakeElement(engine(), "inner", header.gameObject(), {0, 0}, {0.5f, 1}, {-10, -10});
-    auto& centre = MakeElement(engine(), "centre", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {50, 0});
+    auto& centre =
+        MakeElement(engine(), "centre", canvas.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {50, 0});
 
     ExpectRect(ScreenBox(topRight), {1080 - 20 - 200, 1920 - 30 - 100, 200, 100});
     ExpectRect(ScreenBox(header), {20, 1620, 1040, 300});
@@ -76,7 +78,8 @@ TEST_F(RectTransforms, AnchorsFollowTheWindowAtTwoSizes) {
 TEST_F(RectTransforms, TransformMovesAreTakenIntoTheAnchoredPosition) {
     auto& canvas = MakeCanvas(engine());
     auto& box = MakeElement(engine(), "box", canvas.gameObject(), {0, 0}, {0, 0}, {100, 100}, {60, 70});
-    EXPECT_EQ(box.transform().localPosition().xy(), (Vec2{-540 + 60, -960 + 70})) << "relative to the canvas pivot";
+    EXPECT_EQ(box.transform().localPosition().xy(), (Vec2{-540 + 60, -960 + 70}))
+        << "relative to the canvas pivot";
     // A tween moves the Transform: the layout keeps the move.
     box.transform().Translate({10, 5, 0});
     ScreenBox(box);

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "PresentationHelpers.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/InvertedMask.h"
-#include "engine/Mask.h"
 #include "engine/LineRenderer.h"
+#include "engine/Mask.h"
 #include "engine/ParticleBurst.h"
 #include "engine/RenderList.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayers.h"
 #include "engine/Text.h"
-#include "PresentationHelpers.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall::engine;
@@ -19,7 +19,7 @@ using namespace tapfall::testing;
 
 namespace {
 class RenderLists : public EngineTest {
-protected:
+  protected:
     RenderLists() { MakeCamera(engine()); }
     std::vector<std::string> Order() {
         list.Build(engine());
@@ -33,7 +33,8 @@ protected:
 
 TEST(SortingLayers, FixedOrderWithDefaultForUnknownNames) {
     const auto& names = SortingLayers::Names();
-    std::vector<std::string> expected{"Background", "Default", "Board", "Items", "Effects", "UI", "Popups", "Overlay"};
+    std::vector<std::string> expected{"Background", "Default", "Board",  "Items",
+                                      "Effects",    "UI",      "Popups", "Overlay"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(SortingLayers::IndexOf("Default"), SortingLayers::DefaultIndex());
     EXPECT_EQ(SortingLayers::IndexOf("NoSuchLayer"), SortingLayers::DefaultIndex());
@@ -49,8 +50,8 @@ TEST_F(RenderLists, SortsByLayerThenOrderThenHierarchy) {
     auto& parent = MakeRenderer(engine(), "tieParent", "Items", 5).gameObject();
     MakeRenderer(engine(), "tieChild", "Items", 5, &parent);
     MakeRenderer(engine(), "background", "Background", 999);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"background", "unknownLayer", "board", "itemsLow", "itemsHigh",
-                                                 "tieParent", "tieChild"}));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"background", "unknownLayer", "board", "itemsLow",
+                                                 "itemsHigh", "tieParent", "tieChild"}));
     // Hierarchy order follows sibling order.
     auto& a = MakeRenderer(engine(), "a", "Overlay", 0, &parent);
     auto& b = MakeRenderer(engine(), "b", "Overlay", 0, &parent);
@@ -70,7 +71,8 @@ TEST_F(RenderLists, SortingGroupSortsItsSubtreeAsOneEntry) {
     MakeRenderer(engine(), "innerBoard", "Board", 0, &group);
     MakeRenderer(engine(), "outsideBefore", "Items", 0);
     MakeRenderer(engine(), "outsideAfter", "Items", 2);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"outsideBefore", "innerBoard", "inner50", "inner100", "outsideAfter"}));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"outsideBefore", "innerBoard", "inner50", "inner100",
+                                                 "outsideAfter"}));
 }
 
 TEST_F(RenderLists, BlockIsDrawnAboveItsSquare) {
@@ -90,7 +92,8 @@ TEST_F(RenderLists, BlockIsDrawnAboveItsSquare) {
     auto& squares = board.transform().children();
     // Square (2, 3) and the block on it.
     GameObject& square = squares[size_t((3 * 4 + 2) * 2)]->gameObject();
-    GameObject& block = squares[size_t((3 * 4 + 2) * 2 + 1)]->gameObject().transform().GetChild(0)->gameObject();
+    GameObject& block =
+        squares[size_t((3 * 4 + 2) * 2 + 1)]->gameObject().transform().GetChild(0)->gameObject();
     ASSERT_NE(list.IndexOf(square), -1);
     EXPECT_GT(list.IndexOf(block), list.IndexOf(square));
     // Row 0 draws over row 3.
@@ -154,7 +157,8 @@ TEST_F(RenderLists, InterfaceDrawsAfterTheWorldInCanvasOrder) {
     MakeElement(engine(), "panelChild", panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
     MakeElement(engine(), "panelSibling", bottom.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
     MakeRenderer(engine(), "overlaySprite", "Overlay", 1000);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"overlaySprite", "panel", "panelChild", "panelSibling", "topImage"}));
+    EXPECT_EQ(Order(),
+              (std::vector<std::string>{"overlaySprite", "panel", "panelChild", "panelSibling", "topImage"}));
     EXPECT_TRUE(list[1].ui);
     EXPECT_FALSE(list[0].ui);
 }
@@ -166,7 +170,8 @@ TEST_F(RenderLists, NestedCanvasWithOverrideSortingIsItsOwnEntry) {
     auto& lifted = MakeElement(engine(), "lifted", low.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
     MakeElement(engine(), "lowImage", low.gameObject(), {0, 0}, {1, 1}, {});
     auto& nested = lifted.gameObject().AddComponent<Canvas>();
-    EXPECT_EQ(Order(), (std::vector<std::string>{"lifted", "lowImage", "highImage"})) << "no override: part of its root";
+    EXPECT_EQ(Order(), (std::vector<std::string>{"lifted", "lowImage", "highImage"}))
+        << "no override: part of its root";
     nested.overrideSorting = true;
     nested.sortingOrder = 2;
     EXPECT_EQ(Order(), (std::vector<std::string>{"lowImage", "highImage", "lifted"}));
@@ -237,7 +242,8 @@ TEST_F(RenderLists, MaskClipsChildrenAndInvertedMaskCutsAHole) {
 TEST_F(RenderLists, TextCarriesItsPixelScale) {
     Screen::Of(engine()).SetSize(540, 960);  // half the reference: canvas units are half pixels
     auto& canvas = MakeCanvas(engine());
-    auto& label = MakeElement(engine(), "label", canvas.gameObject(), {0, 1}, {1, 1}, {0, 100}, {0, -50}, false);
+    auto& label =
+        MakeElement(engine(), "label", canvas.gameObject(), {0, 1}, {1, 1}, {0, 100}, {0, -50}, false);
     auto& text = label.gameObject().AddComponent<Text>();
     text.text = "方块消除";
     list.Build(engine());

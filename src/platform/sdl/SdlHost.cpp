@@ -106,7 +106,8 @@ int SdlHost::FingerSlot(SDL_FingerID id, bool allocate) {
     if (!allocate) return -1;
     // The lowest free number, so the first finger down is pointer 0 as the mouse would be.
     int slot = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [slot](auto& f) { return f.second == slot; })) ++slot;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [slot](auto& f) { return f.second == slot; }))
+        ++slot;
     fingers_[id] = slot;
     return slot;
 }
@@ -121,15 +122,27 @@ void SdlHost::SetPaused(bool paused) {
 void SdlHost::HandleEvent(const SDL_Event& e) {
     InputSystem& input = InputSystem::Of(*engine_);
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateScreen(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreen();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetPaused(false);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
                     SetPaused(true);
@@ -139,8 +152,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                     minimized_ = false;
                     UpdateScreen();
                     break;
-                case SDL_WINDOWEVENT_LEAVE: input.PushPointerMove({-1e6f, -1e6f}, 0, false); break;
-                default: break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    input.PushPointerMove({-1e6f, -1e6f}, 0, false);
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -162,7 +178,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
                 float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-                input.PushScroll(WindowToScreen(float(mx), float(my)), Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
+                input.PushScroll(WindowToScreen(float(mx), float(my)),
+                                 Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
             }
             break;
         case SDL_FINGERDOWN:
@@ -195,7 +212,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 input.PushKeyUp(name);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

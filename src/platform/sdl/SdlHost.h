@@ -22,20 +22,20 @@ class SdlRenderer;
 
 // There is no display to open a window on (SDL's video cannot start).
 class SdlDisplayError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct SdlHostOptions {
     std::string title = "Tapfall";
-    int width = 540;   // window points
+    int width = 540;  // window points
     int height = 960;
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
     bool hidden = false;
-    int maxFps = 60;           // 0: as fast as the display allows
-    int64_t frames = 0;        // quit after this many frames; 0: until the window closes
+    int maxFps = 60;                   // 0: as fast as the display allows
+    int64_t frames = 0;                // quit after this many frames; 0: until the window closes
     std::filesystem::path screenshot;  // save the last drawn frame here (PNG) before quitting
     bool keepEveryFrame = false;       // read back every frame (tests that look at frames as they go)
     bool sound = true;                 // play the audio model through SDL2_mixer
@@ -43,7 +43,7 @@ struct SdlHostOptions {
 };
 
 class SdlHost {
-public:
+  public:
     // Throws SdlDisplayError when no window can be opened.
     explicit SdlHost(SdlHostOptions options);
     ~SdlHost();
@@ -74,7 +74,7 @@ public:
     // Window points to the model's screen pixels (y up).
     Vec2 WindowToScreen(float x, float y) const;
 
-private:
+  private:
     void UpdateScreen();
     void PumpEvents();
     void Frame(double dt, bool final);

@@ -7,7 +7,7 @@
 namespace tapfall::engine {
 
 class SdlKeyNames {
-public:
+  public:
     // The engine name of a key; empty for keys the engine does not name.
     static std::string Name(SDL_Keycode key);
 };

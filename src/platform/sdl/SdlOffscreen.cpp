@@ -13,7 +13,8 @@ namespace tapfall::engine {
 SdlOffscreen::SdlOffscreen(Engine& engine) : engine_(engine) {
     imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     const Screen& screen = Screen::Of(engine);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, screen.width(), screen.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, screen.width(), screen.height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         std::string why = SDL_GetError();

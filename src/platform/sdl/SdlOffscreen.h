@@ -13,7 +13,7 @@ class Engine;
 class SdlRenderer;
 
 class SdlOffscreen {
-public:
+  public:
     // The picture has the engine's Screen size. Throws std::runtime_error when SDL cannot make it.
     explicit SdlOffscreen(Engine& engine);
     ~SdlOffscreen();
@@ -25,7 +25,7 @@ public:
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
     SDL_Surface* surface() const { return surface_; }
 
-private:
+  private:
     Engine& engine_;
     bool imageStarted_ = false;
     SDL_Surface* surface_ = nullptr;

@@ -11,7 +11,9 @@
 namespace tapfall::engine {
 
 namespace {
-Uint8 Byte(float v) { return Uint8(std::lround(mathf::Clamp01(v) * 255.f)); }
+Uint8 Byte(float v) {
+    return Uint8(std::lround(mathf::Clamp01(v) * 255.f));
+}
 
 SDL_Vertex ToSdl(const DrawVertex& v, int height) {
     SDL_Vertex s;
@@ -46,7 +48,9 @@ SdlRenderer::~SdlRenderer() {
     if (maskTarget_) SDL_DestroyTexture(maskTarget_);
 }
 
-SDL_Texture* SdlRenderer::TextureOf(const SpriteRef& sprite) { return sprite ? textures_.Get(sprite->file) : nullptr; }
+SDL_Texture* SdlRenderer::TextureOf(const SpriteRef& sprite) {
+    return sprite ? textures_.Get(sprite->file) : nullptr;
+}
 
 bool SdlRenderer::ApplyClip(bool clipped, const Rect& clip, int height) {
     if (!clipped) {
@@ -54,7 +58,8 @@ bool SdlRenderer::ApplyClip(bool clipped, const Rect& clip, int height) {
         return true;
     }
     int x0 = int(std::floor(clip.x)), x1 = int(std::ceil(clip.x + clip.width));
-    int y0 = int(std::floor(float(height) - (clip.y + clip.height))), y1 = int(std::ceil(float(height) - clip.y));
+    int y0 = int(std::floor(float(height) - (clip.y + clip.height))),
+        y1 = int(std::ceil(float(height) - clip.y));
     if (x1 <= x0 || y1 <= y0) return false;  // an empty clip shows nothing (SDL would show everything)
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(renderer_, &r);
@@ -88,7 +93,8 @@ void SdlRenderer::DrawInvertedMask(const DrawCommand& c, int width, int height) 
     if (holeTex) {
         if (!maskTarget_ || maskWidth_ != width || maskHeight_ != height) {
             if (maskTarget_) SDL_DestroyTexture(maskTarget_);
-            maskTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+            maskTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            width, height);
             maskWidth_ = width;
             maskHeight_ = height;
             if (maskTarget_) SDL_SetTextureBlendMode(maskTarget_, SDL_BLENDMODE_BLEND);
@@ -112,7 +118,8 @@ void SdlRenderer::DrawInvertedMask(const DrawCommand& c, int width, int height) 
             SDL_RenderGeometry(renderer_, holeTex, hole, 4, idx, 6);
             SDL_SetTextureBlendMode(holeTex, SDL_BLENDMODE_BLEND);
             SDL_SetRenderTarget(renderer_, previous);
-            if (ApplyClip(c.clipped, c.clip, height)) SDL_RenderCopy(renderer_, maskTarget_, nullptr, nullptr);
+            if (ApplyClip(c.clipped, c.clip, height))
+                SDL_RenderCopy(renderer_, maskTarget_, nullptr, nullptr);
             return;
         }
         SDL_SetTextureBlendMode(holeTex, SDL_BLENDMODE_BLEND);
@@ -144,8 +151,12 @@ void SdlRenderer::Draw(int width, int height) {
     for (const DrawCommand& c : list_.commands()) {
         if (c.color.a <= 0) continue;
         switch (c.kind) {
-            case DrawKind::Triangles: DrawTriangles(c, height); break;
-            case DrawKind::InvertedMask: DrawInvertedMask(c, width, height); break;
+            case DrawKind::Triangles:
+                DrawTriangles(c, height);
+                break;
+            case DrawKind::InvertedMask:
+                DrawInvertedMask(c, width, height);
+                break;
             case DrawKind::Text:
                 if (auto* t = dynamic_cast<const Text*>(c.source); t && ApplyClip(c.clipped, c.clip, height))
                     text_.Draw(c, *t, height);

@@ -19,7 +19,7 @@ namespace tapfall::engine {
 class Engine;
 
 class SdlRenderer {
-public:
+  public:
     SdlRenderer(SDL_Renderer* renderer, Engine& engine);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
@@ -40,10 +40,11 @@ public:
     // Whether shaped holes are drawn (false: rectangular holes only).
     bool ShapedHoles() const { return shapedHoles_; }
 
-private:
+  private:
     void DrawTriangles(const DrawCommand& c, int height);
     void DrawInvertedMask(const DrawCommand& c, int width, int height);
-    void Geometry(const DrawCommand& c, SDL_Texture* tex, int height, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    void Geometry(const DrawCommand& c, SDL_Texture* tex, int height,
+                  SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     bool ApplyClip(bool clipped, const Rect& clip, int height);
     SDL_Texture* TextureOf(const SpriteRef& sprite);
 

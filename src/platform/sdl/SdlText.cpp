@@ -82,7 +82,9 @@ bool IsCjk(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
 }
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 
 }  // namespace
 
@@ -149,7 +151,8 @@ TTF_Font* SdlText::FontFor(const std::vector<TTF_Font*>& chain, char32_t cp) {
     for (TTF_Font* f : chain) {
         auto key = std::make_pair(f, cp);
         auto it = provided_.find(key);
-        bool has = it != provided_.end() ? it->second : (provided_[key] = TTF_GlyphIsProvided32(f, Uint32(cp)) != 0);
+        bool has =
+            it != provided_.end() ? it->second : (provided_[key] = TTF_GlyphIsProvided32(f, Uint32(cp)) != 0);
         if (has) return f;
     }
     return chain.front();
@@ -257,20 +260,25 @@ SDL_Texture* SdlText::Paint(const std::vector<Line>& lines, const std::vector<TT
         int baseline = int(li) * skip + ascent;
         for (auto& run : line.runs) {
             int runWidth = RunWidth(run);
-            bool blank = std::all_of(run.utf8.begin(), run.utf8.end(), [](char c) { return c == ' ' || c == '\t'; });
+            bool blank =
+                std::all_of(run.utf8.begin(), run.utf8.end(), [](char c) { return c == ' ' || c == '\t'; });
             if (!blank) {
                 SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white);
-                SDL_Surface* argb = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+                SDL_Surface* argb =
+                    glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
                 if (argb) {
-                    // Runs of different faces share one baseline; alpha is merged by maximum, the colour is white.
+                    // Runs of different faces share one baseline; alpha is merged by maximum, the colour is
+                    // white.
                     int y0 = baseline - TTF_FontAscent(run.font);
                     SDL_LockSurface(argb);
                     SDL_LockSurface(block);
                     for (int y = 0; y < argb->h; ++y) {
                         int dy = y0 + y;
                         if (dy < 0 || dy >= block->h) continue;
-                        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-                        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(block->pixels) + dy * block->pitch);
+                        auto* src = reinterpret_cast<const uint32_t*>(
+                            static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+                        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(block->pixels) +
+                                                                dy * block->pitch);
                         for (int xx = 0; xx < argb->w; ++xx) {
                             int dx = x + xx;
                             if (dx < 0 || dx >= block->w) continue;
@@ -296,9 +304,9 @@ SDL_Texture* SdlText::Paint(const std::vector<Line>& lines, const std::vector<TT
 const SdlText::Block& SdlText::Render(const Request& r) {
     static const Block empty;
     if (r.text.empty() || r.pixelSize <= 0) return empty;
-    std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:d}{:d}\x1f{:.3f}\x1f{:.3f}", r.font, r.text,
-                                  r.pixelSize, r.minPixelSize, r.boxWidth, r.boxHeight, r.wrap, r.truncate, r.align,
-                                  r.lineSpacing);
+    std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:d}{:d}\x1f{:.3f}\x1f{:.3f}", r.font,
+                                  r.text, r.pixelSize, r.minPixelSize, r.boxWidth, r.boxHeight, r.wrap,
+                                  r.truncate, r.align, r.lineSpacing);
     if (auto it = blocks_.find(key); it != blocks_.end()) {
         it->second.lastUsed = frame_;
         return it->second;
@@ -395,12 +403,14 @@ void SdlText::Draw(const DrawCommand& cmd, const Text& text, int screenHeight) {
                    std::abs(ey.y + 1) < 1e-3f;
     auto draw = [&](Vec2 offset, Color c) {
         SDL_SetTextureColorMod(b.texture, Uint8(std::lround(mathf::Clamp01(c.r) * 255)),
-                               Uint8(std::lround(mathf::Clamp01(c.g) * 255)), Uint8(std::lround(mathf::Clamp01(c.b) * 255)));
+                               Uint8(std::lround(mathf::Clamp01(c.g) * 255)),
+                               Uint8(std::lround(mathf::Clamp01(c.b) * 255)));
         SDL_SetTextureAlphaMod(b.texture, Uint8(std::lround(mathf::Clamp01(c.a) * 255)));
         Vec2 tl = at(0, 0) + offset;
         if (upright) {
             // Whole pixels keep the glyphs sharp.
-            SDL_Rect dst{int(std::lround(tl.x)), int(std::lround(float(screenHeight) - tl.y)), b.width, b.height};
+            SDL_Rect dst{int(std::lround(tl.x)), int(std::lround(float(screenHeight) - tl.y)), b.width,
+                         b.height};
             SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
             return;
         }
@@ -419,7 +429,8 @@ void SdlText::Draw(const DrawCommand& cmd, const Text& text, int screenHeight) {
     if (text.shadowColor.a > 0) {
         Color sc = text.shadowColor;
         sc.a *= cmd.color.a;
-        Vec2 off = (q[3] - q[0]) / pw * (text.shadowOffset.x * scale) + (q[1] - q[0]) / ph * (text.shadowOffset.y * scale);
+        Vec2 off = (q[3] - q[0]) / pw * (text.shadowOffset.x * scale) +
+                   (q[1] - q[0]) / ph * (text.shadowOffset.y * scale);
         draw(off, sc);
     }
     draw({0, 0}, cmd.color);

@@ -21,7 +21,7 @@ class Resources;
 class Text;
 
 class SdlText {
-public:
+  public:
     SdlText(SDL_Renderer* renderer, Resources& resources, Log& log);
     ~SdlText();
     SdlText(const SdlText&) = delete;
@@ -42,12 +42,12 @@ public:
         std::string font;
         std::string text;
         int pixelSize = 0;
-        int minPixelSize = 0;   // best fit: shrink down to this (0: no best fit)
-        int boxWidth = 0;       // the rectangle, pixels
+        int minPixelSize = 0;  // best fit: shrink down to this (0: no best fit)
+        int boxWidth = 0;      // the rectangle, pixels
         int boxHeight = 0;
         bool wrap = true;
-        bool truncate = true;   // drop lines below the rectangle
-        float align = 0;        // 0 left, 0.5 centre, 1 right (lines inside the block)
+        bool truncate = true;  // drop lines below the rectangle
+        float align = 0;       // 0 left, 0.5 centre, 1 right (lines inside the block)
         float lineSpacing = 1;
     };
     // Lays out and renders (or finds in the cache) a block; null texture for empty text.
@@ -61,7 +61,7 @@ public:
     void EndFrame();
     size_t CachedBlocks() const { return blocks_.size(); }
 
-private:
+  private:
     struct Run {
         TTF_Font* font = nullptr;
         std::string utf8;

@@ -6,7 +6,9 @@
 
 namespace tapfall::engine {
 
-SdlTextureCache::~SdlTextureCache() { Clear(); }
+SdlTextureCache::~SdlTextureCache() {
+    Clear();
+}
 
 void SdlTextureCache::Clear() {
     for (auto& [path, tex] : textures_)

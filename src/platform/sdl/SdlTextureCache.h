@@ -11,7 +11,7 @@ namespace tapfall::engine {
 class Log;
 
 class SdlTextureCache {
-public:
+  public:
     SdlTextureCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
     ~SdlTextureCache();
     SdlTextureCache(const SdlTextureCache&) = delete;
@@ -22,7 +22,7 @@ public:
     size_t size() const { return textures_.size(); }
     void Clear();
 
-private:
+  private:
     SDL_Renderer* renderer_;
     Log& log_;
     std::unordered_map<std::string, SDL_Texture*> textures_;

@@ -37,7 +37,8 @@ Pixel At(SDL_Surface* s, int x, int yUp) {
 }
 
 bool Near(Pixel p, Pixel q, int tolerance = 12) {
-    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+           std::abs(p.b - q.b) <= tolerance;
 }
 
 // Pixels in a screen box (y up) that differ from a colour.
@@ -56,7 +57,7 @@ struct PauseProbe : Component {
 };
 
 class SdlHostTest : public ::testing::Test {
-protected:
+  protected:
     const Pixel kBackground{0, 0, 128};
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -144,7 +145,8 @@ TEST_F(SdlHostTest, DrawsSpritesAndBothTextFaces) {
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(Near(At(f, 5, 5), kBackground)) << "cleared to the camera's colour";
     EXPECT_TRUE(Near(At(f, 270 - 100 - 30, 480 + 200 + 30), {220, 30, 30})) << "the sprite's red edge";
-    EXPECT_TRUE(Near(At(f, 270 - 100, 480 + 200), {30, 200, 30})) << "the sprite's green middle at its centre";
+    EXPECT_TRUE(Near(At(f, 270 - 100, 480 + 200), {30, 200, 30}))
+        << "the sprite's green middle at its centre";
     EXPECT_TRUE(Near(At(f, 270 - 100 + 60, 480 + 200), kBackground)) << "nothing beyond its edge";
     EXPECT_GT(Ink(f, {20, 480 - 150 - 35, 500, 70}, kBackground), 300) << "Latin text";
     EXPECT_GT(Ink(f, {20, 480 - 300 - 35, 500, 70}, kBackground), 300) << "Chinese text";

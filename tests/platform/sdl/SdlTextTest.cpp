@@ -13,7 +13,7 @@ using namespace tapfall::engine;
 namespace {
 // Text layout on SDL's software renderer: no window needed.
 class SdlTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
