@@ -2,6 +2,7 @@
 
 #include "board/CameraHandler.h"
 #include "board/ColorComponent.h"
+#include "board/ExplosionColors.h"
 #include "board/Field.h"
 #include "board/Icon.h"
 #include "board/Item.h"
@@ -21,6 +22,7 @@ void RegisterBoardComponents(engine::ComponentRegistry& r) {
     r.Register<Icon>("Icon");
     r.Register<ItemTypeChanger>("ItemTypeChanger");
     r.Register<SaveTransformPositions>("SaveTransformPositions");
+    r.Register<ExplosionColors>("ExplosionColors");
 }
 
 }  // namespace tapfall

@@ -15,9 +15,7 @@ DefaultLevelContext::DefaultLevelContext(engine::Engine& engine) {
 }
 
 void DefaultLevelContext::AddMatches() {
-    for (auto& g : groups)
-        for (auto& i : matched)
-            if (g.Contains(i.Get())) return;
+    // The board scan has already ruled out groups that share an item with a recorded one.
     groups.push_back(Matches{matched});
 }
 

@@ -28,6 +28,9 @@ public:
     std::vector<engine::Ref<Item>> matched;
     std::vector<Matches> groups;
     int taps = 0;
+    int score = 0;            // points of the destroyed items
+    int movesChecks = 0;      // per-frame win and loss decisions asked for
+    float fallSpeed = 10.f;   // base of the per-column fall speeds
     struct ScorePop {
         int value = 0;
         engine::Vec3 position{};
@@ -66,6 +69,9 @@ public:
     void AddMatches() override;
     bool IsBoostWaiting() const override { return boostWaiting; }
     void ActivateItem(Item& item) override;
+    void CheckMovesAndTargets() override { ++movesChecks; }
+    void AddScore(int points) override { score += points; }
+    float speed() const override { return fallSpeed; }
     void ShowScorePop(int value, engine::Vec3 position) override { scorePops.push_back({value, position}); }
     engine::Event<>& OnStartMove() override { return startMove; }
     engine::Event<>& OnAfterMove() override { return afterMove; }

@@ -37,6 +37,7 @@ Field* Field::Instance() {
 Field* Field::Instance(engine::Engine& engine) { return engine.GetInstance<Field>(); }
 
 void Field::Awake() {
+    stamps_ = &GetEngine().Globals<MatchStamps>();
     if (!GetEngine().ClaimInstance(*this)) {
         GetEngine().Destroy(gameObject());
         return;
@@ -428,53 +429,7 @@ int Field::GetBottomEmptySquare(int x) const {
     return size.y - 1;
 }
 
-// ---- loops ---------------------------------------------------------------------------------------
-
-int Field::SearchGroup(Item& start) {
-    auto& ctx = ILevelContext::Of(GetEngine());
-    auto& found = ctx.matchedSquares();
-    found.clear();
-    found.emplace_back(&start);
-    const int c = start.Color();
-    // Depth first through the left, right, upper and lower neighbours of each member's top-left cell;
-    // a joker passes the search on with the colour it started with.
-    auto visit = [&](auto& self, Item& cur) -> void {
-        for (Vec2Int n : GetCrossVectors(cur.pos)) {
-            if (n == kNoCell) continue;
-            Item* nb = GetItem(n);
-            if (!nb) {
-                Item* o = GetOverlapItem(n.x, n.y);
-                if (o && o->gameObject().activeInHierarchy()) nb = o;
-            }
-            if (!nb || !nb->matchable || nb->falling) continue;
-            const int nc = nb->Color();
-            if (nc != c && nc != Item::kAnyColor) continue;
-            if (std::any_of(found.begin(), found.end(), [nb](auto& r) { return r.Get() == nb; })) continue;
-            found.emplace_back(nb);
-            self(self, *nb);
-        }
-    };
-    visit(visit, start);
-    const int n = int(found.size());
-    start.localMatches = n;
-    start.bonusNum = ctx.bonusMatch().GetBonusNum(n);
-    start.latestMoveCounterMatch = ctx.moveAfterCounter();
-    start.OnMatch(start.bonusNum);
-    return n;
-}
-
-void Field::CheckMatches(int matchAmount) {
-    auto& ctx = ILevelContext::Of(GetEngine());
-    ctx.matches().clear();
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            Item* item = GetItem(x, y);
-            if (!item || !item->matchable || item->falling) continue;
-            if (SearchGroup(*item) >= matchAmount) ctx.AddMatches();
-        }
-}
-
-engine::Task Field::RareUpdate() { co_return; }
+// ---- loops ----------------------------------------------------------------------------------------
 
 engine::Task Field::CheckNoMatch() { co_return; }
 

@@ -4,13 +4,16 @@
 // the left, y the row from the TOP; "down" is y + 1; tables are flat, cell (x, y) at x + size.x * y.
 // One live Field per engine (Field::Instance()); a second one destroys its own object.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Level.h"
 #include "core/TargetSprite.h"
 #include "core/TemplateRef.h"
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -108,22 +111,57 @@ public:
     // The lowest row that refill may fill in column x (-1: the column is full).
     int GetBottomEmptySquare(int x) const;
 
-    // ---- loops ----
-    // Rescans the board and records every colour group of at least matchAmount items.
+    // ---- groups (FieldMatching.cpp) ----
+    // Rescans the board and records every colour group of at least matchAmount items: each matchable,
+    // resting item in reading order gets its group's size and bonus number, and each group is recorded
+    // once, by its first item. Linear in the cells: a group's size is worked out once and given to its
+    // same-colour members, and membership is tested with per-search stamps.
     void CheckMatches(int matchAmount);
-    // The refill loop; the falling code provides its body.
+    // Left, right, up and down of the item's (top-left) cell: the item there, else an active overlay
+    // lying on the empty cell, else null (also outside the grid).
+    std::array<Item*, 4> GetItemsCross(const Item& item) const;
+
+    // ---- falling and refill (FieldFalling.cpp) ----
+    // Every 0.1 s while the level is loaded, unless a bonus is appearing: compaction and refill.
     engine::Task RareUpdate();
+    // PrepareFallItems(), then GenItems(true); returns the new blocks.
+    std::vector<engine::Ref<Item>> FallAndGenerateItems();
+    // One compaction pass: each column bottom-up, every item that can fall is moved down at once (through
+    // holes, never past items or fixed overlays) and glides there; a column stops above a falling item,
+    // and a column that a passing rocket blocks is left alone.
+    void PrepareFallItems();
+    // The reach-bottom flag of the square at the item's bottom-right cell.
+    bool IsBottom(engine::Vec2Int pos, engine::Vec2Int itemSize) const;
+    // Fall speed (world units per second) over the seconds since a chain of falls started, built once
+    // from the game settings' keys.
+    const engine::AnimationCurve& FallingCurve();
+
     // The dead-board watcher; the dead-board code provides its body.
     engine::Task CheckNoMatch();
 
     void Awake() override;
+    // While the level is loaded: the groups are rebuilt, then the level decides on win and loss.
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    friend class Item;
     engine::Task CorrectMatchesSequence(int maxMatchesNonBonus);
     bool HasOversizedGroup(int maxMatchesNonBonus) const;
-    int SearchGroup(Item& start);
     int Cell(int x, int y) const { return x + size.x * y; }
+
+    // Group search internals: the item or overlay at a cell inside the grid, the search from one item
+    // (steps 1 and 2, returning the size) and its recursive step.
+    Item* CrossItem(engine::Vec2Int c) const;
+    int Search(Item& start);
+    void Spread(Item& from, int color);
+    struct MatchStamps {
+        uint64_t search = 0, scan = 0;
+    };
+    MatchStamps* stamps_ = nullptr;  // per engine, so items reused by a later board never match old stamps
+    std::vector<engine::Ref<Item>>* found_ = nullptr;  // the level's matchedSquares during a search
+    bool searchShared_ = false;  // the running search's group may be handed to its members
+    std::optional<engine::AnimationCurve> fallingCurve_;
 };
 
 }  // namespace tapfall

@@ -45,11 +45,19 @@ public:
     virtual std::vector<engine::Ref<Item>>& matchedSquares() = 0;
     virtual std::vector<Matches>& matches() = 0;
     // Records matchedSquares as a new group unless one of its items is in a recorded group already.
+    // The board scan calls it only for a group none of whose items it has recorded in this scan (it
+    // tells that in constant time per item), so an implementation may append a copy without looking.
     virtual void AddMatches() = 0;
     // An in-level boost waits for the item it should act on.
     virtual bool IsBoostWaiting() const = 0;
     // A tap on a board item that the item accepted.
     virtual void ActivateItem(Item& item) = 0;
+    // The per-frame win and loss decision; the board calls it right after rebuilding the groups.
+    virtual void CheckMovesAndTargets() = 0;
+    // Adds points to the level's score and refreshes its display (the level manager overrides it).
+    virtual void AddScore(int /*points*/) {}
+    // Base of the per-column fall speeds drawn at each compaction (they are drawn in [speed, speed + 5)).
+    virtual float speed() const { return 10.f; }
     // A floating score at a world position.
     virtual void ShowScorePop(int value, engine::Vec3 position) = 0;
     // Bonuses made during a move that the move must still see off (the pinwheel combinations add them).

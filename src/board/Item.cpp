@@ -67,6 +67,8 @@ void Item::OnEnable() {
     startTimeGlobal = 0;
     falling = false;
     targetPosition = {-100, -100};
+    hintShown_ = 0;      // the hint of a block leaving the pool shows no bonus
+    ++fallGeneration_;   // a movement of its last use is over
     if (appearSound) {
         GameState s = ILevelContext::Of(GetEngine()).gameState();
         if (s == GameState::Playing || s == GameState::PreWinAnimation)
@@ -165,13 +167,6 @@ void Item::ActivateItem() {
 
 void Item::OnPointerDown(engine::PointerEventData& /*e*/) { ActivateItem(); }
 
-void Item::DestroyItemStart(bool /*noScore*/, float delay, bool /*noEffect*/, std::string /*effectName*/,
-                            bool /*destroyAround*/) {
-    OnDestroyEvent();
-    if (Field* f = Field::Instance(GetEngine())) f->FillItemsArray(nullptr, pos.x, pos.y, size, false);
-    PutBackIntoPool(delay);
-}
-
 void Item::Rotate(float rotation) { transform().SetLocalRotation(rotation); }
 
 Vec3 Item::SquarePoint() const {
@@ -180,14 +175,6 @@ Vec3 Item::SquarePoint() const {
     if (!s) return transform().position();
     auto p = Square::GetWorldPosition(*s, *this);
     return {p.x, p.y, 0};
-}
-
-void Item::MoveTo() {
-    Field* f = Field::Instance(GetEngine());
-    if (f) SetLayer(20 - pos.y, LayerName());
-    Vec3 dest = SquarePoint();
-    targetPosition = dest.xy();
-    transform().SetPosition(dest);
 }
 
 void Item::SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration) {

@@ -2,6 +2,7 @@
 // Base of everything that occupies a board cell: plain blocks, bonuses and obstacles. Items are made
 // from object templates by the object pool, enter the field's cell table through Field::CreateItem and
 // leave it by going back to the pool (deactivation).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,14 +140,48 @@ public:
     // Tap entry point: accepted when touchable (or a boost waits), the level is Playing or Tutorial
     // and the pointer is not over an interface element; then OnPress and the level's tap handling.
     virtual void ActivateItem();
-    // Starts the destruction of the item; the matching code completes the score, effects, overlays and
-    // obstacle damage of a destruction. Here: the item leaves its cells and goes back to the pool.
+    virtual void Rotate(float rotation);
+
+    // ---- groups (FieldMatching.cpp) ----
+    // Group search from this item: the level's matchedSquares becomes the item and every matchable,
+    // resting item of its colour (or any colour) connected to it through left, right, upper and lower
+    // neighbours of each member's top-left cell, in depth-first order. Stores localMatches, bonusNum
+    // and latestMoveCounterMatch and raises OnMatch(bonusNum) when that number changed (the hint is
+    // already showing otherwise; a block leaves the pool with 0). Returns the group size.
+    int CheckMatches();
+    // The recursive step of the search, through this item's neighbours, with the search colour.
+    void CheckMatches(int color);
+
+    // ---- destruction (ItemDestruction.cpp) ----
+    // Starts the destruction: at most once per move, never for a bonus that has not gone off, one layer
+    // of a layer stack, OnDestroyEvent, the obstacles around (with destroyAround), then the finish.
     virtual void DestroyItemStart(bool noScore, float delay, bool noEffect, std::string effectName,
                                   bool destroyAround);
-    virtual void Rotate(float rotation);
-    // Starts the fall towards the square of the item's current index; the falling code provides the
-    // movement. Until it does, the item is put on its square at once.
+    // The common end of every destruction: the overlay on the cell, the cell table, sound, effect,
+    // score, the target report, OnDestroyed and the way back to the pool (after delay seconds).
+    void DestroyItemFinish(float delay, bool noEffect, std::string effectName, bool noScore);
+    // With destroyAround and the template's destroyObstaclesAround: DestroyObstaclesAround().
+    void DestroyObstacles(bool destroyAround);
+    // Damages the obstacles among the four neighbours (left, right, up, down).
+    void DestroyObstaclesAround();
+    // Damages this item if it is an obstacle, on behalf of item.
+    void DestroyObstacles(Item& item);
+    // Damage by a destroyed neighbour: a coloured obstacle of a block colour (0 to 5) goes when the
+    // neighbour has its colour, a non-coloured obstacle always, anything else stays. Obstacles override it.
+    virtual void DestroyObstacle(Item& itemDestroyed);
+
+    // ---- falling (ItemFalling.cpp) ----
+    // Finds the lowest place below the item at (itemX, itemY) that the whole item fits into, moves the
+    // item there in the cell table at once and starts (or retargets) its fall movement.
+    void CheckBelow(int itemX, int itemY);
+    // Starts the fall towards the square of the item's current index (new blocks above the board).
     void MoveTo();
+    // The fall movement: speed from the game settings' falling curve over the time since the chain of
+    // falls started; pauses while the level is won; may find a deeper place on the way.
+    engine::Task MoveToCor(engine::Vec2 destPos, float speed);
+    // End of a fall: an item that must reach the bottom is destroyed there, the overlay decides taps,
+    // the bounce plays.
+    void StopFall();
 
     void Awake() override;
     void OnEnable() override;
@@ -159,7 +194,21 @@ private:
         return static_cast<M Self::*>(member);
     }
     engine::Vec3 SquarePoint() const;
+    // Steps 3 to 6 of a group search: the group's size and bonus number on the item, the hint.
+    void TakeGroup(int groupSize, int groupBonus);
+    // Step 5 of a fall: towards the square of the current pos, unless already on the way there.
+    void StartFall();
     std::string homeLayer_;  // the template's drawing layer, where a reused item draws again
+
+    // Board scan bookkeeping (Field::CheckMatches): stamps make "already in the group" and "already
+    // recorded" constant-time tests, and a group's size is shared by its same-colour members.
+    friend class Field;
+    uint64_t searchStamp_ = 0;   // the group search that last took the item in
+    uint64_t recordedScan_ = 0;  // the board scan that last recorded the item in a group
+    uint64_t sharedScan_ = 0;    // the board scan whose group size the item was given without a search
+    int sharedColor_ = 0, sharedSize_ = 0, sharedBonus_ = 0;
+    int hintShown_ = 0;     // the bonus number OnMatch last told
+    int fallGeneration_ = 0;  // which fall movement is the current one; a retarget moves it on
 };
 
 }  // namespace tapfall
