@@ -24,6 +24,7 @@ void SoundBase::Awake() {
         return;
     }
     e.DontDestroyOnLoad(gameObject());
+    IBoardSounds::Register(*this, *this);  // the board's destruction and bonus sounds come through here
 }
 
 void SoundBase::Start() {
@@ -34,7 +35,10 @@ void SoundBase::Start() {
     mixer.SetFloat("musicVolume", float(prefs.GetInt("musicVolume", 0)));
 }
 
-void SoundBase::OnDestroy() { GetEngine().ReleaseInstance(*this); }
+void SoundBase::OnDestroy() {
+    IBoardSounds::Unregister(*this);
+    GetEngine().ReleaseInstance(*this);
+}
 
 void SoundBase::PlayOneShot(const AudioClipRef& clip) {
     if (!clip || !_audioSource) return;

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "board/IBoardSounds.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
 
 namespace tapfall {
 
-class SoundBase : public engine::Component {
+class SoundBase : public engine::Component, public IBoardSounds {
 public:
     static SoundBase* Instance();
 
@@ -45,10 +46,11 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void PlayOneShot(const engine::AudioClipRef& clip);
+    void PlayOneShot(const engine::AudioClipRef& clip) override;
     void PlaySoundsRandom(const std::vector<engine::AudioClipRef>& clips);
     // Plays the clip unless this operation started the same clip less than 0.1 s ago.
-    void PlayLimitSound(const engine::AudioClipRef& clip);
+    void PlayLimitSound(const engine::AudioClipRef& clip) override;
+    const std::vector<engine::AudioClipRef>& PinWheelSounds() const override { return pinWheelSound; }
     void MuteMusic(bool mute);
 
     // Clips started through PlayLimitSound in the last 0.1 s.

@@ -59,6 +59,7 @@ TEST_F(Sound, PlayerAppliesStoredVolumesAndSurvivesAsTheOnlyInstance) {
     Step();
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(SoundBase::Instance(), &s);
+    EXPECT_EQ(IBoardSounds::Of(engine()), static_cast<IBoardSounds*>(&s)) << "the board plays through it";
     // The music mute for a video does not touch the store.
     engine().prefs().SetInt("musicVolume", -30);
     s.MuteMusic(true);
