@@ -2,16 +2,14 @@
 
 #include "app/GalleryScene.h"
 #include "engine/Engine.h"
+#include "game/GameSetup.h"
 
 namespace tapfall {
 
 std::vector<std::string> RegisterScenes(engine::Engine& engine) {
-    std::vector<std::string> names;
-    auto add = [&](const std::string& name, engine::Engine::SceneBuilder builder) {
-        engine.RegisterScene(name, std::move(builder));
-        names.push_back(name);
-    };
-    add(GalleryScene::kName, &GalleryScene::Build);
+    std::vector<std::string> names = SetUpGame(engine);
+    engine.RegisterScene(GalleryScene::kName, &GalleryScene::Build);
+    names.push_back(GalleryScene::kName);
     return names;
 }
 
