@@ -58,6 +58,13 @@ class Event {
 public:
     using Callback = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy of an object does not take over who listens to the original.
+    Event(const Event&) {}
+    Event& operator=(const Event&) { return *this; }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     Connection Subscribe(Callback cb) {
         auto slot = std::make_shared<Slot>();
         slot->fn = std::move(cb);
