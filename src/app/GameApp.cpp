@@ -8,6 +8,7 @@
 
 #include "app/Scenes.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Screen.h"
 #include "platform/headless/HeadlessHost.h"
@@ -108,6 +109,12 @@ bool GameApp::Prepare(engine::Engine& engine, const AppOptions& options, std::st
                 "--level %d: the level scene \"game\" does not exist yet in this build, so no level can be "
                 "played. Scenes: %s\n",
                 options.level, Join(names).c_str());
+            return false;
+        }
+        std::string levelPath = "Levels/Level_" + std::to_string(options.level);
+        if (!engine.resources().Exists(levelPath)) {
+            std::fprintf(stderr, "--level %d: there is no level %d (no %s.json in the resource folders)\n",
+                         options.level, options.level, levelPath.c_str());
             return false;
         }
         // The level scene opens the level named by this key (and clears it), as the level editor does.

@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +13,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "platform/sdl/PngImage.h"
 #include "support/EngineFixture.h"
 
 using namespace tapfall;
@@ -23,18 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Pixel {
-    int r, g, b, a;
-};
+using Pixel = RgbaImage::Pixel;
 
-Pixel At(SDL_Surface* s, int x, int yDown) {
-    Uint32 p = 0;
-    auto* row = static_cast<const uint8_t*>(s->pixels) + yDown * s->pitch;
-    std::memcpy(&p, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
-    return {r, g, b, a};
-}
+Pixel At(const RgbaImage& s, int x, int yDown) { return s.At(x, yDown); }
 
 bool Near(Pixel p, Pixel q, int tolerance) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
@@ -70,11 +60,11 @@ std::pair<int, int> Middle(const DrawCommand& c, int height) {
     return {int(c.bounds.x + c.bounds.width / 2), int(float(height) - (c.bounds.y + c.bounds.height / 2))};
 }
 
-int Ink(SDL_Surface* s, const DrawCommand& c, Pixel background) {
+int Ink(const RgbaImage& s, const DrawCommand& c, Pixel background) {
     int n = 0;
     for (int y = int(c.bounds.y); y < int(c.bounds.y + c.bounds.height); ++y)
         for (int x = int(c.bounds.x); x < int(c.bounds.x + c.bounds.width); ++x)
-            if (x >= 0 && x < s->w && y >= 0 && y < s->h && !Near(At(s, x, s->h - 1 - y), background, 40))
+            if (x >= 0 && x < s.w && y >= 0 && y < s.h && !Near(At(s, x, s.h - 1 - y), background, 40))
                 ++n;
     return n;
 }
@@ -134,10 +124,12 @@ TEST_F(Gallery, ProgramScreenshotShowsTheArtAndBothFaces) {
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << std::ifstream(dir / "out.txt").rdbuf();
-    SDL_Surface* png = IMG_Load(shot.string().c_str());
-    ASSERT_NE(png, nullptr) << IMG_GetError();
-    ASSERT_EQ(png->w, 540);
-    ASSERT_EQ(png->h, 960);
+    std::string why;
+    auto loaded = LoadPng(shot, &why);
+    ASSERT_TRUE(loaded) << why;
+    const RgbaImage& png = *loaded;
+    ASSERT_EQ(png.w, 540);
+    ASSERT_EQ(png.h, 960);
 
     // The same layout built here tells where things are.
     const Pixel header{43, 54, 92, 255};
@@ -146,24 +138,23 @@ TEST_F(Gallery, ProgramScreenshotShowsTheArtAndBothFaces) {
     EXPECT_GT(Ink(png, Drawn("ChineseSample"), header), 500);
     // The first block's picture shows the sprite's own colours where the sprite is opaque.
     const DrawCommand& picture = Drawn(GalleryScene::ObjectName("Sprite", "Blocks/item_0") + "/Picture");
-    SDL_Surface* art = IMG_Load(picture.sprite->file.string().c_str());
-    ASSERT_NE(art, nullptr);
+    auto artLoaded = LoadPng(picture.sprite->file);
+    ASSERT_TRUE(artLoaded);
+    const RgbaImage& art = *artLoaded;
     int matched = 0, probes = 0;
     for (float u : {0.3f, 0.5f, 0.7f})
         for (float v : {0.3f, 0.5f, 0.7f}) {
-            Pixel a = At(art, int(u * float(art->w)), int(v * float(art->h)));
+            Pixel a = At(art, int(u * float(art.w)), int(v * float(art.h)));
             if (a.a < 250) continue;
             ++probes;
             int x = int(picture.bounds.x + u * picture.bounds.width);
-            int y = png->h - 1 - int(picture.bounds.y + (1 - v) * picture.bounds.height);
+            int y = png.h - 1 - int(picture.bounds.y + (1 - v) * picture.bounds.height);
             if (Near(At(png, x, y), a, 24)) ++matched;
         }
     EXPECT_GE(probes, 4);
     EXPECT_GE(matched, probes - 1);
-    auto [mx, my] = Middle(Drawn(GalleryScene::ObjectName("Sprite", "Blocks/item_0") + "/Picture"), png->h);
+    auto [mx, my] = Middle(Drawn(GalleryScene::ObjectName("Sprite", "Blocks/item_0") + "/Picture"), png.h);
     EXPECT_FALSE(Near(At(png, mx, my), header, 10));
-    SDL_FreeSurface(art);
-    SDL_FreeSurface(png);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
+#include "platform/sdl/PngImage.h"
 
 #include "app/GameApp.h"
 #include "support/EngineFixture.h"
@@ -92,10 +92,12 @@ TEST_F(GameAppRun, RefusesScenesItDoesNotHave) {
     o.frames = 1;
     o.dataDir = dir;
     o.level = 3;
+    EXPECT_EQ(GameApp::Run(o, dir / "tapfall"), GameApp::kOk) << "an existing level opens";
+    o.level = 999;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GameApp::Run(o, dir / "tapfall"), GameApp::kUsage);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("\"game\" does not exist yet"), std::string::npos) << err;
+    EXPECT_NE(err.find("there is no level 999"), std::string::npos) << err;
     o.level = 0;
     o.scene = "nowhere";
     ::testing::internal::CaptureStderr();
@@ -115,9 +117,8 @@ TEST_F(GameAppRun, HeadlessRunSavesWhatItsLastFrameWouldShow) {
     o.windowGiven = true;
     o.screenshot = dir / "shot.png";
     EXPECT_EQ(GameApp::Run(o, dir / "tapfall"), GameApp::kOk);
-    SDL_Surface* png = IMG_Load(o.screenshot.string().c_str());
-    ASSERT_NE(png, nullptr);
+    auto png = tapfall::engine::LoadPng(o.screenshot);
+    ASSERT_TRUE(png);
     EXPECT_EQ(png->w, 360);
     EXPECT_EQ(png->h, 640);
-    SDL_FreeSurface(png);
 }
