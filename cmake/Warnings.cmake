@@ -10,7 +10,8 @@ if(TAPFALL_WERROR)
   target_compile_options(tapfall_options INTERFACE -Werror)
 endif()
 if(TAPFALL_SANITIZE)
-  target_compile_options(tapfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+  # -O1 keeps the sanitized tests quick to build and still fast enough to run.
+  target_compile_options(tapfall_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(tapfall_options INTERFACE -fsanitize=address,undefined)
 endif()
