@@ -74,7 +74,7 @@ void Field::LoadLevel(std::shared_ptr<const Level> lvl) {
     StartSequence(RareUpdate());
     auto& res = GetEngine().resources();
     if (res.Exists(DebugSettings::kPath))
-        if (auto debug = res.TryLoad<DebugSettings>(DebugSettings::kPath)) ai = debug->AI;
+        if (auto debug = res.TryLoad<DebugSettings>(DebugSettings::kPath)) SetAI(debug->AI);
     StartSequence(CheckNoMatch());
 }
 
@@ -428,9 +428,5 @@ int Field::GetBottomEmptySquare(int x) const {
     }
     return size.y - 1;
 }
-
-// ---- loops ----------------------------------------------------------------------------------------
-
-engine::Task Field::CheckNoMatch() { co_return; }
 
 }  // namespace tapfall

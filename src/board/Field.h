@@ -136,8 +136,16 @@ public:
     // from the game settings' keys.
     const engine::AnimationCurve& FallingCurve();
 
-    // The dead-board watcher; the dead-board code provides its body.
+    // ---- dead board and automatic play (FieldNoMatch.cpp) ----
+    // The dead-board watcher, for the whole level: after five checks of a dead board (no group, no
+    // bonus, Playing), each after falls and flying targets have settled, it sets Regen.
     engine::Task CheckNoMatch();
+    // The automatic player: on starts AIPlay(0.5) and keeps its handle, off stops it.
+    bool AI() const { return ai; }
+    void SetAI(bool on);
+    // Every wait seconds: restarts an ended level (Prefailed, PreWin), else taps a random bonus, else a
+    // touchable item of one of the two largest groups.
+    engine::Task AIPlay(float wait);
 
     void Awake() override;
     // While the level is loaded: the groups are rebuilt, then the level decides on win and loss.
