@@ -28,6 +28,7 @@
 #include "level/ScoreAnimation.h"
 #include "level/TargetObject.h"
 #include "level/TrailEffect.h"
+#include "level/UiPosition.h"
 
 namespace tapfall {
 
@@ -37,31 +38,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-// The board calls below are part of the board and bonus work that lands beside this library; until
-// a call exists there, the nearest behaviour the board has is used.
-template <class B>
-bool CallActivateBonus(B& bonus, bool byTouch, std::function<void()> onDone) {
-    if constexpr (requires { bonus.ActivateBonus(byTouch, std::move(onDone)); }) {
-        bonus.ActivateBonus(byTouch, std::move(onDone));
-        return true;
-    } else {
-        return false;
-    }
-}
-
-template <class I>
-void CallDestroyItemFinish(I& item) {
-    if constexpr (requires { item.DestroyItemFinish(0.f, false, std::string(), false); })
-        item.DestroyItemFinish(0.f, false, std::string(), false);
-    else
-        item.DestroyItemStart(false, 0.f, false, std::string(), false);
-}
-
-template <class F>
-void CallPrepareFallItems(F& field) {
-    if constexpr (requires { field.PrepareFallItems(); }) field.PrepareFallItems();
-}
 
 uint64_t Key(engine::ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
@@ -226,9 +202,7 @@ void LevelManager::LoadLevel(int num, int overrideColor, int overrideMoves) {
 // ---- groups and taps -----------------------------------------------------------------------------
 
 void LevelManager::AddMatches() {
-    for (auto& g : matches_)
-        for (auto& i : matchedSquares_)
-            if (g.Contains(i.Get())) return;
+    // The board scan hands over only groups none of whose items it has recorded in this scan.
     matches_.push_back(Matches{matchedSquares_});
 }
 
@@ -254,132 +228,143 @@ void LevelManager::ActivateItem(Item& item) {
 bool LevelManager::ActivateBonusOf(Item& item, bool byTouch, std::function<void()> onDone) {
     IBonus* bonus = item.Bonus();
     if (!bonus) return false;
-    if (!CallActivateBonus(*bonus, byTouch, std::move(onDone))) {
-        GetEngine().log().Error(item.gameObject().name + ": the board's bonus interface cannot set a bonus off");
-        return false;
-    }
+    bonus->ActivateBonus(byTouch, std::move(onDone));
     return true;
 }
 
+// In the sequences below the conditions waited for capture only plain pointers and values: GCC 12
+// destroys a capture with a destructor (a shared_ptr) of such a condition twice.
 Task LevelManager::ActivateItemAndMatch(Ref<Item> itemMatching) {
     MoveScope scope(*this);
-    auto& e = GetEngine();
-    Events(e).OnStartMove();
+    auto moved = std::make_shared<bool>(false);
+    Events(GetEngine()).OnStartMove();
     if (!itemMatching) co_return;
+    if (itemMatching->matchable)
+        co_await MatchGroup(itemMatching, moved);
+    else
+        co_await ActivateTappedBonus(itemMatching, moved);
+    if (!*moved) co_return;
+    co_await SetOffQueuedBonuses();
 
-    if (!itemMatching->matchable) {
-        if (!itemMatching->Bonus()) co_return;
-        auto finished = std::make_shared<bool>(false);
-        if (!ActivateBonusOf(*itemMatching, true, [finished] { *finished = true; })) co_return;
-        co_await engine::WaitUntil([finished] { return *finished; });
-        if (OnBoard(itemMatching.Get())) CallDestroyItemFinish(*itemMatching);
-    } else {
-        std::vector<Ref<Item>> matched;
-        for (auto& g : matches_)
-            if (g.Contains(itemMatching.Get())) {
-                matched = g.items;
-                break;
-            }
-        // A block in no group of two or more uses no move and changes nothing.
-        if (matched.empty()) co_return;
-
-        // The tapped block goes back to the pool with its group; its cell and colour are needed after.
-        const int index = itemMatching->index;
-        const engine::Vec2Int cell = itemMatching->pos;
-        const int color = itemMatching->Color();
-        const Vec3 at = itemMatching->transform().position();
-        int sum = 0;
-        for (auto& m : matched)
-            if (m) sum += m->score;
-        ShowScorePop(sum, at);
-        ++moveCounter_;
-        if (moves) moves->DecrementValue(1);
-
-        const int n = itemMatching->bonusNum;
-        if (n > 0) bonusAppearAnimate_ = true;
-        auto gathered = std::make_shared<int>(0);
-        int gathering = 0;
-        for (auto& m : matched) {
-            if (!OnBoard(m.Get())) continue;
-            if (n == 0) {
-                m->DestroyItemStart(false, 0, false, "", true);
-                continue;
-            }
-            ++gathering;
-            Ref<Item> member = m;
-            auto counted = std::make_shared<bool>(false);
-            auto arrive = [gathered, counted] {
-                if (!*counted) ++*gathered;
-                *counted = true;
-            };
-            engine::DOMove(m->gameObject(), Vec3{at.x, at.y, m->transform().position().z}, 0.1)
-                .OnComplete([member, arrive] {
-                    arrive();
-                    if (OnBoard(member.Get())) member->DestroyItemStart(false, 0, true, "", false);
-                })
-                // A gathering move killed on the way still ends its member's part of the gathering.
-                .OnKill(arrive);
-        }
-
-        if (bonusMatch_.MakesBonus(n)) {
-            co_await engine::Wait(0.1);
-            // The bonus takes the cell once every member has left it.
-            co_await engine::WaitUntil([gathered, gathering] { return *gathered >= gathering; });
-            if (characterAnimator) characterAnimator->SetTrigger("happy");
-            Field* f = Board();
-            const BonusMatch* row = bonusMatch_.RowForBonus(n);
-            if (f && row && !row->template_.Empty()) {
-                if (Item* made = f->CreateItem(row->template_.Name(), index, cell)) {
-                    IBonus* b = made->Bonus();
-                    if (b && b->BonusType() == BonusItemTypes::Pinwheel) made->SetColor(color);
-                }
-            }
-            co_await engine::Wait(0.3);
-        }
-        bonusAppearAnimate_ = false;
-    }
-
-    // Queued bonuses. The walk follows the list as it grows; a bonus counts as finished when its own
-    // completion arrives or when it has left the board, whoever set it off, so the move never waits
-    // for a completion that nobody will report.
-    auto finished = std::make_shared<std::set<uint64_t>>();
-    auto allFinished = [this, finished] {
-        for (auto& entry : destroyingBonusesList) {
-            const uint64_t key = Key(entry.RawId());
-            if (finished->count(key)) continue;
-            Item* item = entry.Get();
-            if (!OnBoard(item) || !item->Bonus()) {
-                finished->insert(key);
-                continue;
-            }
-            return false;
-        }
-        return true;
-    };
-    size_t walked = 0;
-    for (;;) {
-        while (walked < destroyingBonusesList.size()) {
-            Ref<Item> entry = destroyingBonusesList[walked++];
-            Item* item = entry.Get();
-            if (!OnBoard(item) || !item->Bonus() || item->Bonus()->IsActivated()) continue;
-            const uint64_t key = Key(entry.RawId());
-            if (!ActivateBonusOf(*item, false, [finished, key] { finished->insert(key); })) continue;
-            co_await engine::Wait(0.5);
-        }
-        co_await engine::WaitUntil(
-            [this, &walked, allFinished] { return allFinished() || walked < destroyingBonusesList.size(); });
-        // Another move's FinishDestroy may have cleared the list meanwhile.
-        if (walked > destroyingBonusesList.size()) walked = destroyingBonusesList.size();
-        if (walked >= destroyingBonusesList.size() && allFinished()) break;
-    }
-
-    Events(e).OnAfterMove();
+    Events(GetEngine()).OnAfterMove();
     co_await engine::FixedStep();
     co_await engine::WaitWhile([this] { return AnyItemFalling(); });
     co_await engine::WaitWhile([this] { return AnyTargetFlying(); });
     ++moveAfterCounter_;
     co_await engine::Wait(0.5);
     FinishDestroy();
+}
+
+Task LevelManager::ActivateTappedBonus(Ref<Item> tapped, std::shared_ptr<bool> moved) {
+    auto finished = std::make_shared<bool>(false);
+    if (!tapped->Bonus() || !ActivateBonusOf(*tapped, true, [finished] { *finished = true; })) co_return;
+    *moved = true;
+    const bool* done = finished.get();
+    co_await engine::WaitUntil([done] { return *done; });
+    if (OnBoard(tapped.Get())) tapped->DestroyItemFinish(0, false, "", false);
+}
+
+Task LevelManager::MatchGroup(Ref<Item> itemMatching, std::shared_ptr<bool> moved) {
+    std::vector<Ref<Item>> matched;
+    for (auto& g : matches_)
+        if (g.Contains(itemMatching.Get())) {
+            matched = g.items;
+            break;
+        }
+    // A block in no group of two or more uses no move and changes nothing.
+    if (matched.empty()) co_return;
+    *moved = true;
+
+    // The tapped block goes back to the pool with its group; its cell and colour are needed after.
+    const int index = itemMatching->index;
+    const engine::Vec2Int cell = itemMatching->pos;
+    const int color = itemMatching->Color();
+    const Vec3 at = itemMatching->transform().position();
+    int sum = 0;
+    for (auto& m : matched)
+        if (m) sum += m->score;
+    ShowScorePop(sum, at);
+    ++moveCounter_;
+    if (moves) moves->DecrementValue(1);
+
+    const int n = itemMatching->bonusNum;
+    if (n > 0) bonusAppearAnimate_ = true;
+    auto gathered = std::make_shared<int>(0);
+    int gathering = 0;
+    for (auto& m : matched) {
+        if (!OnBoard(m.Get())) continue;
+        if (n == 0) {
+            m->DestroyItemStart(false, 0, false, "", true);
+            continue;
+        }
+        ++gathering;
+        Ref<Item> member = m;
+        auto counted = std::make_shared<bool>(false);
+        auto arrive = [gathered, counted] {
+            if (!*counted) ++*gathered;
+            *counted = true;
+        };
+        engine::DOMove(m->gameObject(), Vec3{at.x, at.y, m->transform().position().z}, 0.1)
+            .OnComplete([member, arrive] {
+                arrive();
+                if (OnBoard(member.Get())) member->DestroyItemStart(false, 0, true, "", false);
+            })
+            // A gathering move killed on the way still ends its member's part of the gathering.
+            .OnKill(arrive);
+    }
+
+    if (bonusMatch_.MakesBonus(n)) {
+        co_await engine::Wait(0.1);
+        // The bonus takes the cell once every member has left it.
+        const int* arrived = gathered.get();
+        co_await engine::WaitUntil([arrived, gathering] { return *arrived >= gathering; });
+        if (characterAnimator) characterAnimator->SetTrigger("happy");
+        Field* f = Board();
+        const BonusMatch* row = bonusMatch_.RowForBonus(n);
+        Item* made = f && row && !row->template_.Empty() ? f->CreateItem(row->template_.Name(), index, cell) : nullptr;
+        IBonus* b = made ? made->Bonus() : nullptr;
+        if (b && b->BonusType() == BonusItemTypes::Pinwheel) made->SetColor(color);
+        co_await engine::Wait(0.3);
+    }
+    bonusAppearAnimate_ = false;
+}
+
+Task LevelManager::SetOffQueuedBonuses() {
+    // The walk follows the list as it grows; a bonus counts as finished when its own completion arrives
+    // or when it has left the board, whoever set it off, so the move never waits for a completion that
+    // nobody will report.
+    auto finished = std::make_shared<std::set<uint64_t>>();
+    std::set<uint64_t>* done = finished.get();
+    size_t walked = 0;
+    for (;;) {
+        while (walked < destroyingBonusesList.size()) {
+            const Ref<Item> entry = destroyingBonusesList[walked++];
+            Item* item = entry.Get();
+            if (!OnBoard(item) || !item->Bonus() || item->Bonus()->IsActivated()) continue;
+            const uint64_t key = Key(entry.RawId());
+            ActivateBonusOf(*item, false, [finished, key] { finished->insert(key); });
+            co_await engine::Wait(0.5);
+        }
+        co_await engine::WaitUntil(
+            [this, done, &walked] { return QueuedBonusesFinished(*done) || walked < destroyingBonusesList.size(); });
+        // Another move's FinishDestroy may have cleared the list meanwhile.
+        walked = std::min(walked, destroyingBonusesList.size());
+        if (walked >= destroyingBonusesList.size() && QueuedBonusesFinished(*done)) break;
+    }
+}
+
+bool LevelManager::QueuedBonusesFinished(std::set<uint64_t>& finished) const {
+    for (auto& entry : destroyingBonusesList) {
+        const uint64_t key = Key(entry.RawId());
+        if (finished.count(key)) continue;
+        Item* item = entry.Get();
+        if (!OnBoard(item) || !item->Bonus()) {
+            finished.insert(key);  // once off the board it stays finished, even if the pool reuses it
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool LevelManager::AnyItemFalling() const {
@@ -459,9 +444,27 @@ void LevelManager::DestroySpriteEvent(engine::SpriteRef image, Vec2 position, It
     Events(GetEngine()).OnDestroySprite(std::move(image), position, item, std::move(callback));
 }
 
+void LevelManager::AddScore(int points) {
+    if (score) score->IncrementValue(points);
+}
+
+void LevelManager::DestroySpriteEvent(engine::SpriteRef image, Vec2 position, Item* item) {
+    DestroySpriteEvent(std::move(image), position, item, {});
+}
+
+std::optional<bool> LevelManager::IsTargetDone(const engine::SpriteRef& image) const {
+    if (!image) return std::nullopt;
+    for (auto& t : targetObjects) {
+        if (!t) continue;
+        const auto& pictures = t->targetBind.sprites;
+        if (std::find(pictures.begin(), pictures.end(), image->name) != pictures.end()) return t->IsDone();
+    }
+    return std::nullopt;
+}
+
 void LevelManager::FinishDestroy() {
     if (Field* f = Board()) {
-        CallPrepareFallItems(*f);
+        f->PrepareFallItems();
         f->GenItems(true);
     }
     destroyingBonusesList.clear();
@@ -528,7 +531,7 @@ Task LevelManager::PreWinAnimations() {
         if (!OnBoard(target.Get())) continue;
         if (!winTrail.Empty() && e.resources().HasTemplate(winTrail.Path())) {
             engine::GameObject& go = e.resources().LoadTemplate(winTrail.Path())->Instantiate(e);
-            Vec3 from = moves ? moves->transform().position() : target->transform().position();
+            Vec3 from = moves ? UiWorldPosition(moves->gameObject()) : target->transform().position();
             go.transform().SetPosition(Vec3{from.x, from.y, 0});
             if (auto* trail = go.GetComponent<TrailEffect>()) {
                 trail->target = target;

@@ -20,8 +20,11 @@
 //   PreWinAnimation  WinLoseEvent(score, stars, moves, false); show skipWIn; the pre-win sequence
 //   Regen            the regeneration sequence (RegenLevel)
 //   PrepareTutorial  the registered tutorial decides; with none, Playing
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,9 +114,19 @@ public:
     bool IsBoostWaiting() const override;
     // The tap entry point (called by the tapped item once it has accepted the tap).
     void ActivateItem(Item& item) override;
+    // A bonus that goes off counts as a move of its own.
+    void SetMoveCounter(int value) override { moveCounter_ = value; }
+    // A floating score from the pool ("Score") at a world position, with the item explosion sound.
+    void ShowScorePop(int value, engine::Vec3 position) override;
+    std::vector<engine::Ref<Item>>& DestroyingBonusesList() override { return destroyingBonusesList; }
+    engine::Event<>& OnStartMove() override { return Events(GetEngine()).OnStartMove; }
+    engine::Event<>& OnAfterMove() override { return Events(GetEngine()).OnAfterMove; }
+    // Raises OnDestroySprite for a destroyed piece that may count for a target (no callback).
+    void DestroySpriteEvent(engine::SpriteRef image, engine::Vec2 position, Item* item) override;
+    // Whether the first target entry that counts the picture is done (nullopt: no entry counts it).
+    std::optional<bool> IsTargetDone(const engine::SpriteRef& image) const override;
 
     void SetMaxColors(int colors) { maxColors_ = colors; }
-    void SetMoveCounter(int value) { moveCounter_ = value; }
     void SetBonusAppearAnimate(bool on) { bonusAppearAnimate_ = on; }
 
     // ---- operations ----
@@ -121,11 +134,11 @@ public:
     // when not 0), lays the board out, raises OnLevelLoaded and sets levelLoaded.
     void LoadLevel(int num, int overrideColor, int overrideMoves);
     // The per-frame win and loss decision (the board calls it after rebuilding the groups).
-    void CheckMovesAndTargets();
+    void CheckMovesAndTargets() override;
+    // The level's score grows as items finish their destruction.
+    void AddScore(int points) override;
     // Recounts every board-counted target entry.
     void UpdateTargets();
-    // A floating score from the pool ("Score") at a world position, with the item explosion sound.
-    void ShowScorePop(int value, engine::Vec3 position);
     // Raises OnDestroySprite (a destroyed piece that may count for a target).
     void DestroySpriteEvent(engine::SpriteRef image, engine::Vec2 position, Item* item,
                             std::function<void(bool)> callback);
@@ -168,6 +181,13 @@ private:
     int Stars() const;
     // Sets a bonus off through the board's bonus interface; false when the item has no bonus.
     bool ActivateBonusOf(Item& item, bool byTouch, std::function<void()> onDone);
+    // The parts of a move: a tapped bonus, a tapped group, the bonuses queued during the move. moved
+    // tells whether the tap made a move.
+    engine::Task ActivateTappedBonus(engine::Ref<Item> tapped, std::shared_ptr<bool> moved);
+    engine::Task MatchGroup(engine::Ref<Item> itemMatching, std::shared_ptr<bool> moved);
+    engine::Task SetOffQueuedBonuses();
+    // Every queued bonus has reported or left the board (finished collects the ones seen so).
+    bool QueuedBonusesFinished(std::set<uint64_t>& finished) const;
     engine::Task DelayedCallSequence(double seconds, std::function<void()> callback);
 
     GameState gameState_ = GameState::Prepare;

@@ -9,6 +9,7 @@
 #include "level/GUIStar.h"
 #include "level/LevelManager.h"
 #include "level/StarAnimation.h"
+#include "level/UiPosition.h"
 
 namespace tapfall {
 
@@ -88,7 +89,7 @@ void Progressbar::StartAnim(int i) {
     LevelManager* manager = LevelManager::Instance(e);
     const engine::Vec3 from = manager ? manager->lastTouchPosition : engine::Vec3{};
     flight.transform().SetPosition({from.x, from.y, 0});
-    if (auto* anim = flight.GetComponent<StarAnimation>()) anim->targetPos = mark->transform().position().xy();
+    if (auto* anim = flight.GetComponent<StarAnimation>()) anim->targetPos = UiWorldPosition(mark->gameObject()).xy();
     if (auto* player = flight.GetComponent<engine::TimelinePlayer>()) player->Play();
     Ref<engine::GameObject> ref(&flight);
     StartSequence(ShowStarLater(i, ref));

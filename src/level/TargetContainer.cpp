@@ -23,10 +23,7 @@ void TargetContainer::OnEnable() {
 engine::Task TargetContainer::PrepareTargets() {
     auto& e = GetEngine();
     if (!LevelManager::Instance(e)) {
-        ILevelProfile* profile = ILevelProfile::Of(e);
-        const int number = profile ? profile->CurrentLevel() : 1;
-        auto lvl = Level::Load(e.resources(), number);
-        AddTargets(BuildTargetSprites(*lvl));
+        AddTargetsOfCurrentLevel();
         co_return;
     }
     co_await engine::WaitUntil([&e] { return Field::Instance(e) != nullptr; });
@@ -35,6 +32,13 @@ engine::Task TargetContainer::PrepareTargets() {
         return f && !f->targets.empty();
     });
     AddTargets(Field::Instance(e)->targets);
+}
+
+void TargetContainer::AddTargetsOfCurrentLevel() {
+    auto& e = GetEngine();
+    ILevelProfile* profile = ILevelProfile::Of(e);
+    const int number = profile ? profile->CurrentLevel() : 1;
+    AddTargets(BuildTargetSprites(*Level::Load(e.resources(), number)));
 }
 
 void TargetContainer::AddTargets(const std::vector<TargetSprite>& list) {

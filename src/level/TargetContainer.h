@@ -32,6 +32,8 @@ public:
     void OnEnable() override;
 
 private:
+    // Display only: the targets of the progress store's current level.
+    void AddTargetsOfCurrentLevel();
     void LayOut();
     bool prepared_ = false;  // a panel shown again keeps its entries
 };

@@ -13,6 +13,7 @@
 #include "engine/TweenSequence.h"
 #include "level/LevelManager.h"
 #include "level/LevelManagerEvents.h"
+#include "level/UiPosition.h"
 
 namespace tapfall {
 
@@ -111,7 +112,7 @@ void TargetObject::OnCheck(engine::SpriteRef picture, Vec2 position, Item* item,
         // A report for a reached target changes nothing.
         if (count < 1) return;
         Ref<TargetObject> self(this);
-        AnimateSprite(p, position, kFlightSeconds, item, transform().position(), [self, callback] {
+        AnimateSprite(p, position, kFlightSeconds, item, UiWorldPosition(gameObject()), [self, callback] {
             if (!self) return;
             const int next = self->targetBind.countFromField ? self->CountFromField(self->targetBind.sprites)
                                                              : std::max(self->count - 1, 0);

@@ -31,10 +31,6 @@
 
 namespace tapfall::testing {
 
-// True once the board's bonus interface can set a bonus off (the level's bonus path needs it).
-template <class B = IBonus>
-constexpr bool kBonusesCanGoOff = requires(B& b) { b.ActivateBonus(true, std::function<void()>{}); };
-
 // A bonus that goes off after `duration` seconds and then reports; it stays on the board, as a bonus
 // whose destruction the tap handling finishes.
 class TestBonus : public engine::Component, public IBonus {
@@ -53,14 +49,13 @@ public:
 
     BonusItemTypes BonusType() const override { return kind; }
     bool IsActivated() const override { return activated; }
-    void ActivateBonus(bool byTouch, std::function<void()> callback) {
+    void ActivateBonus(bool byTouch, std::function<void()> callback) override {
         activated = true;
         ++activations;
         lastByTouch = byTouch;
         // A bonus counts every tap on it as a move of its own (moves left stay).
         if (byTouch)
             if (auto* m = LevelManager::Instance(GetEngine())) m->SetMoveCounter(m->moveCounter() + 1);
-        engine::Ref<TestBonus> self(this);
         StartSequence(Finish(std::move(callback)));
     }
     void OnEnable() override {
@@ -147,7 +142,8 @@ protected:
             if (withProfile) profile_ = &services.AddComponent<TestProfile>();
         }
         e.prefs().SetInt(LevelManager::kOpenLevelTest, n);
-        BuildLevelScene(e);
+        e.RegisterScene(kLevelSceneName, [](engine::Engine& engine) { BuildLevelScene(engine); });
+        e.LoadSceneNow(kLevelSceneName);
         Step(1);
         LevelManager* m = LevelManager::Instance(e);
         EXPECT_NE(m, nullptr);
