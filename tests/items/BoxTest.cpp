@@ -28,7 +28,9 @@ TEST_F(Boxes, ATwoLayerBoxNeedsTwoMovesAndEachHitIsHeardAndSeen) {
     ASSERT_EQ(box->LayeredBlock()->CurrentLayer(), 2);
 
     // Two neighbours in one move take one layer: a box starts its destruction once a move.
+    const int blocks = At(0, 1)->score + At(2, 1)->score;
     Move({At(0, 1), At(2, 1)});
+    EXPECT_EQ(Context().score, blocks + box->score) << "a hit the box survives still scores";
     EXPECT_EQ(f.GetItem(1, 1), box);
     EXPECT_TRUE(box->gameObject().activeSelf());
     EXPECT_EQ(box->LayeredBlock()->CurrentLayer(), 1);
