@@ -89,20 +89,7 @@ std::vector<Item*> BonusBoard::GetColumn(int col) const {
     return out;
 }
 
-std::array<Item*, 4> BonusBoard::GetItemsCross(const Item& item) const {
-    std::array<Item*, 4> out{};
-    auto cells = field_->GetCrossVectors(item.pos);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        if (cells[k] == Field::kNoCell) continue;
-        Item* n = field_->GetItem(cells[k]);
-        if (!n) {
-            Item* o = field_->GetOverlapItem(cells[k].x, cells[k].y);
-            if (o && o->gameObject().activeInHierarchy()) n = o;
-        }
-        out[k] = n;
-    }
-    return out;
-}
+std::array<Item*, 4> BonusBoard::GetItemsCross(const Item& item) const { return field_->GetItemsCross(item); }
 
 std::vector<Item*> BonusBoard::GetItemsAround(Vec2Int pos, int radius) const {
     std::vector<Item*> out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/Field.h"
+#include "items/BonusBoard.h"
 #include "items/Rocket.h"
 #include "support/ItemsFixture.h"
 
@@ -13,19 +14,20 @@ namespace {
 
 class BonusSoak : public BonusTest {
 protected:
-    // Fills empty cells with a bonus (half of them) or a block, as a refill would.
+    // Fills empty cells with a bonus (half of them) or a block, and turns a few resting blocks into
+    // bonuses, so that there is always plenty to tap.
     void Seed(Field& f) {
         auto& random = engine().random();
         const char* const kinds[] = {"Rocket", "Bomb", "Pinwheel"};
+        auto make = [&](int x, int y, bool bonus) {
+            Item* made = f.CreateItem(bonus ? kinds[random.Range(0, 3)] : "Item", x + f.size.x * y, {x, y});
+            if (made) made->SetColor(random.Range(0, 4));
+        };
         for (int y = 0; y < f.size.y; ++y)
-            for (int x = 0; x < f.size.x; ++x) {
-                if (f.GetItem(x, y)) continue;
-                const bool bonus = random.Chance(0.5f);
-                Item* made = f.CreateItem(bonus ? kinds[random.Range(0, 3)] : "Item", x + f.size.x * y, {x, y});
-                if (made && !bonus) made->SetColor(random.Range(0, 4));
-                if (auto* p = dynamic_cast<BonusItem*>(made); p && p->type == BonusItemTypes::Pinwheel)
-                    p->SetColor(random.Range(0, 4));
-            }
+            for (int x = 0; x < f.size.x; ++x)
+                if (!f.GetItem(x, y)) make(x, y, random.Chance(0.5f));
+        for (auto& block : BonusBoard(f).GetRandomItems(8, true, false))
+            if (block && !block->falling) make(block->pos.x, block->pos.y, true);
     }
 };
 
@@ -33,6 +35,8 @@ TEST_F(BonusSoak, HundredsOfOverlappingBonusMovesAllReportOnceAndNeverWaitForeve
     Field& f = Board(std::vector<std::string>(8, "........"));
     for (auto& i : f.GetAllItems()) i->PutBackIntoPool(0);
     Seed(f);
+    // The board refills and items fall while the effects run, as in a level.
+    Context().loaded = true;
     struct Move {
         std::shared_ptr<Report> report;
         BonusItem::UseRef tapped;
