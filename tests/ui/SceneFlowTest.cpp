@@ -1,0 +1,129 @@
+// The menu scenes as the player meets them: splash, start menu, level start, a level won or lost,
+// and what is kept when the game is closed and opened again.
+#include <gtest/gtest.h>
+
+#include "engine/PreferenceStore.h"
+#include "engine/Text.h"
+#include "ui/PopupFixture.h"
+
+using namespace tapfall;
+using tapfall::testing::PopupTest;
+
+namespace {
+
+class SceneFlow : public PopupTest {
+protected:
+    std::string TextOf(const std::string& popup, const std::string& path) {
+        Popup* p = Manager().FindInLayer(popup);
+        engine::Transform* t = p ? p->transform().Find(path) : nullptr;
+        auto* text = t ? t->gameObject().GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : "(none)";
+    }
+};
+
+TEST_F(SceneFlow, SplashMovesOnToTheStartMenuWithCoinsAndLives) {
+    Open("splash");
+    ASSERT_TRUE(RunUntil([&] { return engine().ActiveSceneName() == "main"; }, 1));
+    Step();
+    EXPECT_NE(Shown("MainMenu"), nullptr) << "the start menu is up in the first frame of the scene";
+    EXPECT_EQ(Profile().GetCoins(), 200);
+    EXPECT_EQ(Profile().GetLife(), 5);
+    auto* coins = engine().Find("Coins")->transform().Find("Value")->gameObject().GetComponent<engine::Text>();
+    EXPECT_EQ(coins->text, "200");
+    EXPECT_EQ(TextOf("MainMenu", "Level/Value"), "Level 1");
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+TEST_F(SceneFlow, TheStartMenuStepsAsideForSettingsAndIsBackInTheFrameTheyClose) {
+    Open("main");
+    Tap("MainMenu", "Settings");
+    Step();
+    EXPECT_NE(Shown("Settings"), nullptr);
+    EXPECT_EQ(Shown("MainMenu"), nullptr) << "the start menu hides while another popup is open";
+    Tap("Settings", "Panel/Close");
+    EXPECT_NE(Shown("MainMenu"), nullptr);
+    EXPECT_FALSE(Manager().IsAnyPopupOpen()) << "the start menu itself is not an open popup";
+    RunSeconds(1.2);
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"MainMenu"});
+    EXPECT_FALSE(InLayer("Settings"));
+}
+
+TEST_F(SceneFlow, WithoutAMapTheStartMenuOpensTheLevelStartAndAWinGoesOnToTheNextLevel) {
+    Open("main");
+    Tap("MainMenu", "Play");
+    Step();
+    ASSERT_NE(Shown("MenuPlay"), nullptr) << "mapType 0: straight to the level-start popup";
+    EXPECT_EQ(TextOf("MenuPlay", "Panel/Header/Title"), "Level 1");
+    EXPECT_EQ(TextOf("MenuPlay", "Panel/Moves/Value"), "20");
+    EXPECT_EQ(TextOf("MenuPlay", "Panel/Targets/Target1/Count"), "10");
+    Tap("MenuPlay", "Panel/Play");
+    ASSERT_TRUE(RunUntil([&] { return engine().ActiveSceneName() == "game"; }, 2));
+    EXPECT_EQ(Level()->levelNum, 1);
+    PlayFromLevelStart();
+
+    Level()->score->SetValue(Level()->level->stars[1]);  // two stars' worth
+    Level()->SetGameState(GameState::PreWin);
+    ASSERT_TRUE(RunUntil([&] { return Shown("PreComplete") != nullptr; }, 1.5)) << "the pre-win pause";
+    ASSERT_TRUE(RunUntil([&] { return Level()->gameState() == GameState::PreWinAnimation; }, 2.5));
+    RunSeconds(1);
+    EXPECT_FALSE(InLayer("PreComplete")) << "it closes as the end-of-level animation starts";
+    // The end-of-level animation itself belongs to the level; the win it leads to is set here.
+    Level()->preWinAnimation.Stop();
+    Level()->SetGameState(GameState::Win);
+    ASSERT_NE(Shown("MenuComplete"), nullptr);
+    EXPECT_EQ(Progress().LoadLevelStarsCount(1), 2);
+    EXPECT_EQ(Progress().GetLastLevel(), 2);
+    Tap("MenuComplete", "Panel/Next");
+    ASSERT_TRUE(RunUntil([&] { return Level() && Level()->levelNum == 2; }, 2));
+    EXPECT_TRUE(Profile().openNextLevel);
+}
+
+TEST_F(SceneFlow, ALostLevelCostsALifeWhicheverWayThePlayerLeavesIt) {
+    EnterLevel(3);
+    PlayFromLevelStart();
+    Level()->SetGameState(GameState::GameOver);
+    Tap("MenuFailed", "Panel/Retry");
+    EXPECT_EQ(Profile().GetLife(), 4);
+    ASSERT_TRUE(RunUntil([&] { return Shown("MenuPlay") != nullptr; }, 2)) << "the level starts over";
+    EXPECT_EQ(Level()->levelNum, 3);
+
+    PlayFromLevelStart();
+    Level()->SetGameState(GameState::GameOver);
+    Tap("MenuFailed", "Panel/Home", 2);  // the second tap lands on the popup on its way out
+    ASSERT_TRUE(RunUntil([&] { return engine().ActiveSceneName() == "main"; }, 2));
+    EXPECT_EQ(Profile().GetLife(), 3);
+}
+
+TEST_F(SceneFlow, RetryWithTheLastLifeSpentOffersLivesInsteadOfTheLevel) {
+    EnterLevel(1);
+    Profile().SetLives(1);
+    PlayFromLevelStart();
+    Level()->SetGameState(GameState::GameOver);
+    Tap("MenuFailed", "Panel/Retry");
+    RunSeconds(1);
+    EXPECT_EQ(Profile().GetLife(), 0);
+    EXPECT_NE(Shown("MenuFailed"), nullptr) << "no life left to play the level again";
+    EXPECT_TRUE(engine().log().Contains("the popup slot 'life_shop' of scene 'game' is empty"));
+}
+
+TEST_F(SceneFlow, CoinsLivesAndProgressSurviveClosingTheGame) {
+    EnterLevel(1);
+    PlayFromLevelStart();
+    Level()->SetGameState(GameState::Prefailed);
+    Tap("OutOfMoves", "Panel/Buy");
+    EXPECT_EQ(Profile().GetCoins(), 100);
+    Level()->score->SetValue(Level()->level->stars[2]);
+    Level()->SetGameState(GameState::Win);
+    Profile().SetLives(4);
+
+    Relaunch();
+    Open("splash");
+    ASSERT_TRUE(RunUntil([&] { return engine().ActiveSceneName() == "main"; }, 1));
+    Step();
+    EXPECT_EQ(Profile().GetCoins(), 100);
+    EXPECT_EQ(Profile().GetLife(), 4);
+    EXPECT_EQ(Progress().LoadLevelStarsCount(1), 3);
+    EXPECT_EQ(TextOf("MainMenu", "Level/Value"), "Level 2");
+}
+
+}  // namespace
