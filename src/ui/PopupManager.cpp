@@ -251,10 +251,14 @@ void PopupManager::CheckMainMenu() {
     Popup* menuShown = nullptr;
     for (Popup* p : shown)
         if (p->gameObject().name == menu) menuShown = p;
-    if (shown.empty())
+    if (shown.empty()) {
+        // A start menu leaving with actions of its own (a scene to load) is on its way, not stepping aside.
+        Popup* leaving = FindInLayer(menu);
+        if (leaving && leaving->IsHiding() && !leaving->OnHide.empty()) return;
         ShowPopup(mainMenu);
-    else if (menuShown && shown.size() > 1)
+    } else if (menuShown && shown.size() > 1) {
         menuShown->Hide();
+    }
 }
 
 // ---- back key ------------------------------------------------------------------------------------

@@ -6,8 +6,9 @@
 // What counts as open. A popup counts from Show until Hide: one on its way out no longer does, so
 // the start menu comes back (and the back key moves on) as soon as the popup above it is closed.
 //   IsAnyPopupOpen   a popup other than the start menu is shown
-//   CheckMainMenu    in "main": nothing shown -> show the start menu; the start menu and another popup
-//                    shown -> hide the start menu
+//   CheckMainMenu    in "main": nothing shown -> show the start menu (unless it is leaving to run its
+//                    own actions, such as loading a scene); the start menu and another popup shown ->
+//                    hide the start menu
 //   back key         the top-most shown popup takes it when it has a back action (a popup without one,
 //                    other than the start menu, swallows it); with none, "main" and "map" ask for the
 //                    exit flow and "game" opens "pause" while the level is being played
