@@ -143,7 +143,11 @@ void Rocket::AnimateBonus(Vec2Int cell, std::function<void()> callback) {
     }
     effect->SetPos(cell);
     effect->callBack = std::move(callback);
-    if (!horizontal) effect->SetVertical();
+    if (!horizontal) {
+        effect->SetVertical();
+        // Its own column stays as it is until the heads have left, also before they hit anything.
+        board.BlockColumn(cell.x, go);
+    }
     effect->StartAllTriggers();
 }
 

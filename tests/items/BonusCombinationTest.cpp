@@ -79,7 +79,12 @@ TEST_F(Combinations, TheRocketPairClearsThreeRowsAndThreeColumnsAndShowsTheirSco
         Rocket& a = PutRocket(c.first.x, c.first.y, true);
         Rocket& b = PutRocket(c.second.x, c.second.y, false);
         auto report = Activate(a, true);
+        ASSERT_TRUE(RunUntil([&] { return LiveObjectsNamed("RocketRocket") > 0; }, 1));
+        Step();
+        for (int x = std::max(0, c.first.x - 1); x <= c.first.x + 1; ++x)
+            EXPECT_NE(field().blockColumn[size_t(x)], nullptr) << "column " << x << " waits for the flight";
         ASSERT_TRUE(Finish(report, 10));
+        for (auto& entry : field().blockColumn) EXPECT_EQ(entry, nullptr);
         EXPECT_EQ(Cells(), c.after);
         EXPECT_EQ(ScorePops(), std::vector<int>{c.score});
         EXPECT_EQ(report->calls, 1);

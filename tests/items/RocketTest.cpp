@@ -2,6 +2,8 @@
 // the columns it crosses from refilling, and reports its end once.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board/Field.h"
 #include "items/BonusRocketEffectData.h"
 #include "items/Rocket.h"
@@ -67,17 +69,26 @@ TEST_F(Rockets, AHorizontalHeadTurnsAHorizontalRocketVertical) {
     EXPECT_EQ(Cells(), (std::vector<std::string>{"oooo.o", "oooo.o", "......", "oooo.o", "oooo.o", "oooo.o"}));
 }
 
-TEST_F(Rockets, AVerticalFlightKeepsItsColumnsFromRefillingUntilItsHeadsHaveLeft) {
+TEST_F(Rockets, AVerticalFlightKeepsItsColumnFromRefillingUntilItsHeadsHaveLeft) {
     Field& f = Board(k6x6);
+    Context().loaded = true;  // the board refills every 0.1 s
     Rocket& rocket = PutRocket(3, 5, false);
-    Activate(rocket, false);
-    ASSERT_TRUE(RunUntil([&] { return f.blockColumn[3] != nullptr; }, 1));
-    EXPECT_TRUE(f.blockColumn[3]->GetComponent<RocketTrigger>() != nullptr) << "blocked by the head";
-    ASSERT_TRUE(RunUntil([&] { return f.blockColumn[3] == nullptr; }, 3));
-    for (size_t x = 0; x < f.blockColumn.size(); ++x) {
-        if (x == 3) continue;
-        EXPECT_EQ(f.blockColumn[x], nullptr) << x;
-    }
+    std::set<Item*> before;
+    for (int y = 0; y < 6; ++y) before.insert(At(3, y));
+    auto report = Activate(rocket, false);
+    int strangers = 0, blockedFrames = 0;
+    host().SetAfterFrame([&] {
+        if (report->calls > 0) return;
+        for (int y = 0; y < 6; ++y)
+            if (Item* i = At(3, y); i && !before.count(i)) ++strangers;
+        if (f.blockColumn[3] && f.blockColumn[3]->GetComponentInParent<BonusRocketEffectData>()) ++blockedFrames;
+    });
+    ASSERT_TRUE(RunUntil([&] { return report->calls > 0; }, 3));
+    host().SetAfterFrame({});
+    EXPECT_EQ(strangers, 0) << "nothing new in the column while the heads fly";
+    EXPECT_GT(blockedFrames, 5);
+    EXPECT_EQ(f.blockColumn[3], nullptr);
+    ASSERT_TRUE(RunUntil([&] { return At(3, 0) != nullptr; }, 3)) << "refilled once they have left";
 }
 
 TEST_F(Rockets, TheEndComesWhenTheHeadsHaveLeftTheBoardAndOnceEvenWhenTheEffectIsRemovedEarly) {
