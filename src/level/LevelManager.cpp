@@ -431,10 +431,8 @@ void LevelManager::ShowScorePop(int value, Vec3 position) {
         if (auto* anim = pop->GetComponent<ScoreAnimation>()) label = anim->scoreText.Get();
         if (!label) label = pop->GetComponentInChildren<engine::Text>(true);
         if (label) label->text = std::to_string(value);
+        // The pop's rise (started when the pool enabled it) reads its start on the next frame.
         pop->transform().SetPosition(position);
-        // The pop animates when it is enabled: a copy handed out active is shown again from the start.
-        if (pop->activeSelf()) pop->SetActive(false);
-        pop->SetActive(true);
     }
     if (ILevelServices* services = ILevelServices::Of(e)) services->PlayLimitSound(ILevelServices::Sound::ItemExplosion);
 }

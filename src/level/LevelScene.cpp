@@ -192,7 +192,8 @@ void BuildLevelScene(Engine& engine, const std::string& poolKind) {
     }
 
     // The board's part of the screen: the camera fits the board into it.
-    GameObject& boardArea = ui.Fill("BoardArea", canvasObject, 30, 150, 30, 540);
+    // The camera fits the cells into it; the frame around them takes the margin.
+    GameObject& boardArea = ui.Fill("BoardArea", canvasObject, 70, 170, 70, 560);
     cameraHandler.rect = boardArea.GetComponent<RectTransform>();
 
     // The skip control of the end-of-level animation.

@@ -28,6 +28,10 @@
 #include "level/TargetObject.h"
 #include "support/EngineFixture.h"
 #include "ui/UiComponents.h"
+#if TAPFALL_LEVEL_TESTS_HAVE_ITEMS
+#include "items/BonusComponents.h"
+#include "items/ObstacleComponents.h"
+#endif
 
 namespace tapfall::testing {
 
@@ -127,6 +131,10 @@ protected:
         RegisterBoardComponents(reg);
         RegisterLevelComponents(reg);
         RegisterUiComponents(reg);
+#if TAPFALL_LEVEL_TESTS_HAVE_ITEMS
+        RegisterBonusComponents(reg);
+        RegisterObstacleComponents(reg);
+#endif
         reg.Register<TestBonus>("TestBonus");
         popups_ = nullptr;
         profile_ = nullptr;

@@ -102,12 +102,16 @@ TEST_F(LevelManagerTest, AGroupOfTwoUsesOneMoveAndShowsItsScoreAtTheTappedBlock)
     EXPECT_EQ(ActiveScorePop(engine()), nullptr);
 
     const engine::Vec3 tapped = At(1, 0)->transform().position();
+    int destroyed = 0;
+    engine::ScopedConnection d0 = At(0, 0)->OnDestroyed.Subscribe([&](engine::SpriteRef) { ++destroyed; });
+    engine::ScopedConnection d1 = At(1, 0)->OnDestroyed.Subscribe([&](engine::SpriteRef) { ++destroyed; });
+    engine::ScopedConnection d2 = At(2, 0)->OnDestroyed.Subscribe([&](engine::SpriteRef) { ++destroyed; });
     Tap(1, 0);
     EXPECT_EQ(startMoves, 2);
     EXPECT_EQ(Moves(), 4);
     EXPECT_EQ(m.moveCounter(), 1);
-    EXPECT_EQ(At(0, 0), nullptr);
-    EXPECT_EQ(At(1, 0), nullptr);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(m.score->GetValue(), 200);
     engine::GameObject* pop = ActiveScorePop(engine());
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->GetComponentInChildren<engine::Text>()->text, "200");
@@ -121,7 +125,6 @@ TEST_F(LevelManagerTest, AGroupOfTwoUsesOneMoveAndShowsItsScoreAtTheTappedBlock)
 
     ASSERT_TRUE(RunUntil([&] { return m.moveAfterCounter() == 1 && m.MovesInProgress() == 0; }, 5));
     EXPECT_EQ(afterMoves, 1);
-    // The move ends with the refill of the emptied cells.
     EXPECT_NE(At(0, 0), nullptr);
     EXPECT_NE(At(1, 0), nullptr);
 }

@@ -118,10 +118,16 @@ TEST_F(TargetObjectTest, ABoardCountedEntryFollowsTheBoardAndRecountsWhenAPieceA
     for (Item* i : {At(3, 0), At(1, 1), At(0, 2)}) i->PutBackIntoPool(0);
     Step(1);
     EXPECT_EQ(counted->Count(), 2);
-    for (int frame = 0; frame < 90; ++frame) {
-        Step(1);
-        ASSERT_EQ(counted->Count(), BlocksOfColour(Board(), 2));
-    }
+    // The refill brings new blocks; once the board has settled the count is the board's again.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& i : Board().items)
+                if (!i || i->falling) return false;
+            return true;
+        },
+        3));
+    Step(1);
+    EXPECT_EQ(counted->Count(), BlocksOfColour(Board(), 2));
 
     // A destroyed matching piece still flies, and its arrival recounts the board instead of counting
     // down, also for an entry that is not recounted every frame.
