@@ -115,7 +115,8 @@ public:
     // Rescans the board and records every colour group of at least matchAmount items: each matchable,
     // resting item in reading order gets its group's size and bonus number, and each group is recorded
     // once, by its first item. Linear in the cells: a group's size is worked out once and given to its
-    // same-colour members, and membership is tested with per-search stamps.
+    // same-colour members, and membership is tested with per-search stamps. The level's matchedSquares
+    // is left holding the group found last (the last search made, not one per item).
     void CheckMatches(int matchAmount);
     // Left, right, up and down of the item's (top-left) cell: the item there, else an active overlay
     // lying on the empty cell, else null (also outside the grid).
@@ -161,13 +162,24 @@ private:
     // Group search internals: the item or overlay at a cell inside the grid, the search from one item
     // (steps 1 and 2, returning the size) and its recursive step.
     Item* CrossItem(engine::Vec2Int c) const;
-    int Search(Item& start);
+    int Search(Item& start, int color, std::vector<engine::Ref<Item>>& found);
     void Spread(Item& from, int color);
     struct MatchStamps {
         uint64_t search = 0, scan = 0;
     };
+    // What a board scan reads of each cell, taken once per scan: the item (or the active overlay on an
+    // empty cell), its colour, and whether it can join a group (matchable and resting).
+    struct ScanCell {
+        Item* item = nullptr;
+        int color = 0;
+        bool inTable = false;  // an item of the cell table, not an overlay
+        bool joins = false;
+    };
     MatchStamps* stamps_ = nullptr;  // per engine, so items reused by a later board never match old stamps
     std::vector<engine::Ref<Item>>* found_ = nullptr;  // the level's matchedSquares during a search
+    std::vector<int> foundColors_;  // colours of the members of the running search, in its order
+    std::vector<ScanCell> scanCells_;
+    bool scanning_ = false;
     bool searchShared_ = false;  // the running search's group may be handed to its members
     std::optional<engine::AnimationCurve> fallingCurve_;
 };

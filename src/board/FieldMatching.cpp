@@ -13,7 +13,7 @@ using engine::Vec2Int;
 Item* Field::CrossItem(Vec2Int c) const {
     const size_t i = size_t(c.x + size.x * c.y);
     if (Item* item = items[i].Get()) return item;
-    Item* overlay = overlapItems[i].Get();
+    Item* overlay = i < overlapItems.size() ? overlapItems[i].Get() : nullptr;
     return overlay && overlay->gameObject().activeInHierarchy() ? overlay : nullptr;
 }
 
@@ -28,30 +28,43 @@ std::array<Item*, 4> Field::GetItemsCross(const Item& item) const {
 }
 
 void Field::Spread(Item& from, int color) {
+    const uint64_t stamp = stamps_->search;
     for (const Vec2Int& d : around) {
         const Vec2Int n = from.pos + d;
         if (!IsInsideField(n)) continue;
-        Item* nb = CrossItem(n);
-        if (!nb || !nb->matchable || nb->falling) continue;
-        const int nc = nb->Color();
+        Item* nb;
+        int nc;
+        if (scanning_) {
+            // The scan has read every cell once; nothing on the board changes while it runs.
+            const ScanCell& cell = scanCells_[size_t(n.x + size.x * n.y)];
+            if (!cell.joins) continue;
+            nb = cell.item;
+            nc = cell.color;
+        } else {
+            nb = CrossItem(n);
+            if (!nb || !nb->matchable || nb->falling) continue;
+            nc = nb->Color();
+        }
         if (nc != color && nc != Item::kAnyColor) continue;
-        if (nb->searchStamp_ == stamps_->search) continue;
-        nb->searchStamp_ = stamps_->search;
+        if (nb->searchStamp_ == stamp) continue;
+        nb->searchStamp_ = stamp;
         found_->emplace_back(nb);
+        foundColors_.push_back(nc);
         // A larger item sees only the neighbours of its top-left cell, so links to it may run one way.
         if (nb->size != Vec2Int{1, 1} || nb->pos != n) searchShared_ = false;
         Spread(*nb, color);
     }
 }
 
-int Field::Search(Item& start) {
-    auto& found = ILevelContext::Of(GetEngine()).matchedSquares();
+int Field::Search(Item& start, int color, std::vector<Ref<Item>>& found) {
     found.clear();
     found.emplace_back(&start);
+    foundColors_.clear();
+    foundColors_.push_back(color);
     found_ = &found;
     start.searchStamp_ = ++stamps_->search;
     searchShared_ = start.size == Vec2Int{1, 1};
-    Spread(start, start.Color());
+    Spread(start, color);
     return int(found.size());
 }
 
@@ -70,7 +83,7 @@ int Item::CheckMatches() {
     Field* f = Field::Instance(GetEngine());
     if (!f || f->items.empty()) return 0;
     auto& ctx = ILevelContext::Of(GetEngine());
-    const int n = f->Search(*this);
+    const int n = f->Search(*this, Color(), ctx.matchedSquares());
     latestMoveCounterMatch = ctx.moveAfterCounter();
     TakeGroup(n, ctx.bonusMatch().GetBonusNum(n));
     return n;
@@ -89,53 +102,64 @@ void Field::CheckMatches(int matchAmount) {
     const uint64_t scan = ++stamps_->scan;
     const int moveAfter = ctx.moveAfterCounter();
     const BonusMatchesSettings& table = ctx.bonusMatch();
-    Item* last = nullptr;
-    bool lastShared = false;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            Item* item = items[size_t(Cell(x, y))].Get();
-            if (!item || !item->matchable || item->falling) continue;
-            last = item;
-            const int c = item->Color();
-            item->latestMoveCounterMatch = moveAfter;
-            // Its search would find the same members as the one that reached it: same size, same
-            // bonus, and nothing new to record.
-            if (item->sharedScan_ == scan && item->sharedColor_ == c) {
-                item->TakeGroup(item->sharedSize_, item->sharedBonus_);
-                lastShared = true;
-                continue;
-            }
-            lastShared = false;
-            const int n = Search(*item);
-            const int bonus = table.GetBonusNum(n);
-            item->TakeGroup(n, bonus);
-            auto& found = *found_;
-            if (n >= matchAmount) {
-                bool recorded = false;
-                for (auto& m : found)
-                    if (m.RawPtr()->recordedScan_ == scan) {
-                        recorded = true;
-                        break;
-                    }
-                if (!recorded) {
-                    ctx.AddMatches();
-                    for (auto& m : found) m.RawPtr()->recordedScan_ = scan;
-                }
-            }
-            // With every link two-way, a same-colour member reaches exactly this group; a joker member
-            // searches with its own colour and is left to its own search.
-            if (searchShared_ && item->pos == Vec2Int{x, y})
-                for (auto& m : found) {
-                    Item* mi = m.RawPtr();
-                    if (mi == item || mi->Color() != c) continue;
-                    mi->sharedScan_ = scan;
-                    mi->sharedColor_ = c;
-                    mi->sharedSize_ = n;
-                    mi->sharedBonus_ = bonus;
-                }
+    auto& found = ctx.matchedSquares();
+
+    scanCells_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        ScanCell& cell = scanCells_[i];
+        cell.item = items[i].Get();
+        cell.inTable = cell.item != nullptr;
+        if (!cell.item && i < overlapItems.size())
+            if (Item* o = overlapItems[i].Get(); o && o->gameObject().activeInHierarchy()) cell.item = o;
+        cell.joins = cell.item && cell.item->matchable && !cell.item->falling;
+        cell.color = cell.joins ? cell.item->Color() : 0;
+    }
+    scanning_ = true;
+    // A listener that throws must not leave later searches reading this scan's cells.
+    struct ScanEnd {
+        bool& flag;
+        ~ScanEnd() { flag = false; }
+    } scanEnd{scanning_};
+
+    for (size_t i = 0; i < scanCells_.size(); ++i) {
+        const ScanCell& cell = scanCells_[i];
+        if (!cell.inTable || !cell.joins) continue;
+        Item* item = cell.item;
+        const int c = cell.color;
+        item->latestMoveCounterMatch = moveAfter;
+        // Its search would find the same members as the one that reached it: same size, same bonus,
+        // and nothing new to record.
+        if (item->sharedScan_ == scan && item->sharedColor_ == c) {
+            item->TakeGroup(item->sharedSize_, item->sharedBonus_);
+            continue;
         }
-    // The scratch list ends as the last search left it.
-    if (last && lastShared) Search(*last);
+        const int n = Search(*item, c, found);
+        const int bonus = table.GetBonusNum(n);
+        item->TakeGroup(n, bonus);
+        if (n >= matchAmount) {
+            bool recorded = false;
+            for (auto& m : found)
+                if (m.RawPtr()->recordedScan_ == scan) {
+                    recorded = true;
+                    break;
+                }
+            if (!recorded) {
+                ctx.AddMatches();
+                for (auto& m : found) m.RawPtr()->recordedScan_ = scan;
+            }
+        }
+        // With every link two-way, a same-colour member reaches exactly this group; a joker member
+        // searches with its own colour and is left to its own search.
+        if (searchShared_ && item->pos == GetPosition(item, int(i)))
+            for (size_t k = 1; k < found.size(); ++k) {
+                if (foundColors_[k] != c) continue;
+                Item* m = found[k].RawPtr();
+                m->sharedScan_ = scan;
+                m->sharedColor_ = c;
+                m->sharedSize_ = n;
+                m->sharedBonus_ = bonus;
+            }
+    }
 }
 
 }  // namespace tapfall

@@ -1,6 +1,7 @@
 // Colour groups: the search from an item, the board scan that records them, and the per-frame scan.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "board/Field.h"
@@ -25,7 +26,7 @@ constexpr const char* kLegend = R"({"J": {"type": 2, "template": "Blocks/TestJok
 struct ReferenceScan {
     std::vector<std::vector<Item*>> groups;
     std::vector<std::pair<Item*, std::pair<int, int>>> results;  // size and bonus, per search
-    std::vector<Item*> scratch;                                  // the list the last search left
+    std::map<Item*, std::vector<Item*>> foundBy;                 // each search's list, by its first item
 
     static Item* At(Field& f, Vec2Int c) {
         if (!f.IsInsideField(c)) return nullptr;
@@ -53,7 +54,7 @@ struct ReferenceScan {
                 Step(f, *item, item->Color(), found);
                 const int n = int(found.size());
                 results.push_back({item, {n, table.GetBonusNum(n)}});
-                scratch = found;
+                foundBy[item] = found;
                 if (n < matchAmount) continue;
                 bool shared = false;
                 for (auto& g : groups)
@@ -96,9 +97,11 @@ TEST_F(Groups, TheScanGivesTheSameGroupsSizesBonusesAndOrderAsOneSearchPerItem) 
             EXPECT_EQ(item->localMatches, r.first) << "round " << round << " at " << item->pos.x << "," << item->pos.y;
             EXPECT_EQ(item->bonusNum, r.second) << "round " << round;
         }
+        // The scratch list holds the group found last, in the order of a search from its first item.
         std::vector<Item*> scratch;
         for (auto& i : Context().matched) scratch.push_back(i.Get());
-        EXPECT_EQ(scratch, want.scratch) << "round " << round;
+        ASSERT_FALSE(scratch.empty());
+        EXPECT_EQ(scratch, want.foundBy[scratch[0]]) << "round " << round;
     }
 }
 
