@@ -177,7 +177,8 @@ public:
     // Starts the fall towards the square of the item's current index (new blocks above the board).
     void MoveTo();
     // The fall movement: speed from the game settings' falling curve over the time since the chain of
-    // falls started; pauses while the level is won; may find a deeper place on the way.
+    // falls started (the per-column speed handed in is not applied); pauses while the level is won and
+    // goes on from there; may find a deeper place on the way or on landing and carry on without a stop.
     engine::Task MoveToCor(engine::Vec2 destPos, float speed);
     // End of a fall: an item that must reach the bottom is destroyed there, the overlay decides taps,
     // the bounce plays.
