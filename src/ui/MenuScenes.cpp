@@ -4,6 +4,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "items/BonusComponents.h"
+#include "items/ObstacleComponents.h"
 #include "level/LevelComponents.h"
 #include "level/LevelScene.h"
 #include "profile/ProfileComponents.h"
@@ -25,6 +27,8 @@ void BuildGameScene(engine::Engine& engine) {
 void RegisterMenuScenes(engine::Engine& engine) {
     auto& registry = engine.registry();
     if (!registry.Find("Field")) RegisterBoardComponents(registry);
+    if (!registry.Find("Rocket")) RegisterBonusComponents(registry);
+    if (!registry.Find("Box")) RegisterObstacleComponents(registry);
     if (!registry.Find("LevelManager")) RegisterLevelComponents(registry);
     if (!registry.Find("GameManager")) RegisterProfileComponents(registry);
     if (!registry.Find("PopupManager")) RegisterUiComponents(registry);

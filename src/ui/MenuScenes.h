@@ -15,7 +15,7 @@ class Engine;
 namespace tapfall {
 
 // Registers "splash", "main" and "game" with the engine, and the component kinds of the libraries the
-// scenes use (ui, profile, level, board) when they are not registered yet.
+// scenes use (ui, profile, level, items, board) when they are not registered yet.
 void RegisterMenuScenes(engine::Engine& engine);
 // Builds a scene template into the current scene (throws DataError naming the template when it is bad).
 void BuildSceneTemplate(engine::Engine& engine, const std::string& resourcePath);

@@ -67,15 +67,13 @@ TEST_F(SceneFlow, WithoutAMapTheStartMenuOpensTheLevelStartAndAWinGoesOnToTheNex
     ASSERT_TRUE(RunUntil([&] { return Level()->gameState() == GameState::PreWinAnimation; }, 2.5));
     RunSeconds(1);
     EXPECT_FALSE(InLayer("PreComplete")) << "it closes as the end-of-level animation starts";
-    // The end-of-level animation itself belongs to the level; the win it leads to is set here.
-    Level()->preWinAnimation.Stop();
-    Level()->SetGameState(GameState::Win);
-    ASSERT_NE(Shown("MenuComplete"), nullptr);
-    EXPECT_EQ(Progress().LoadLevelStarsCount(1), 2);
+    ASSERT_TRUE(RunUntil([&] { return Shown("MenuComplete") != nullptr; }, 30)) << "the animation ends in the win";
+    EXPECT_GE(Progress().LoadLevelStarsCount(1), 2) << "the moves left went off as bombs, adding score";
     EXPECT_EQ(Progress().GetLastLevel(), 2);
     Tap("MenuComplete", "Panel/Next");
     ASSERT_TRUE(RunUntil([&] { return Level() && Level()->levelNum == 2; }, 2));
     EXPECT_TRUE(Profile().openNextLevel);
+    EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
 TEST_F(SceneFlow, ALostLevelCostsALifeWhicheverWayThePlayerLeavesIt) {
