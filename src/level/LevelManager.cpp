@@ -129,11 +129,18 @@ void LevelManager::EnterState(GameState state) {
     switch (state) {
         case GameState::Prepare:
             if (popups) {
+                startPopupOpen_ = true;
                 popups->Show("play2");
                 popups->OnHidden("play2", [self] {
-                    if (self) self->SetGameState(GameState::CameraAnimation);
+                    if (!self) return;
+                    self->startPopupOpen_ = false;
+                    self->SetGameState(GameState::CameraAnimation);
                 });
             }
+            break;
+        case GameState::CameraAnimation:
+            // The camera set out when the scene began; when it is there already, play goes on.
+            if (cameraArrived_) SetGameState(GameState::PrepareTutorial);
             break;
         case GameState::Playing:
             if (!boostSetup) StartSequence(SetBoosts());
@@ -170,6 +177,9 @@ void LevelManager::EnterState(GameState state) {
             StartSequence(RegenLevel());
             break;
         case GameState::PrepareTutorial:
+            cameraArrived_ = true;
+            // A camera faster than the player waits for the level-start popup to close.
+            if (startPopupOpen_) break;
             if (ILevelTutorial* tutorial = ILevelTutorial::Of(e))
                 tutorial->PrepareTutorial();
             else
@@ -177,7 +187,6 @@ void LevelManager::EnterState(GameState state) {
             break;
         case GameState::Pause:
         case GameState::Tutorial:
-        case GameState::CameraAnimation:
         case GameState::SwitchTutorial:
             break;
     }

@@ -12,6 +12,7 @@
 //
 // Entry actions of the states (run by SetGameState, also when the value does not change):
 //   Prepare          show "play2"; when it has hidden: CameraAnimation
+//   CameraAnimation  when the camera has reached the board already: PrepareTutorial
 //   Playing          the first time: place the pre-level boosts (SetBoosts)
 //   GameOver         show "lose"
 //   Win              store (levelNum, stars, score) through the profile; show "win"
@@ -19,7 +20,8 @@
 //   PreWin           preference "win" = 1 (saved); profile win flag; after 1 s show "preComplete"
 //   PreWinAnimation  WinLoseEvent(score, stars, moves, false); show skipWIn; the pre-win sequence
 //   Regen            the regeneration sequence (RegenLevel)
-//   PrepareTutorial  the registered tutorial decides; with none, Playing
+//   PrepareTutorial  the registered tutorial decides (with none, Playing); while "play2" is still on
+//                    screen the decision waits for it to close
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -200,6 +202,8 @@ private:
     std::vector<engine::Ref<Item>> matchedSquares_;
     std::vector<Matches> matches_;
     int movesInProgress_ = 0;
+    bool startPopupOpen_ = false;  // "play2" shown at Prepare and not hidden yet
+    bool cameraArrived_ = false;   // the camera fit has reached the board (PrepareTutorial was set)
     bool duplicate_ = false;
 };
 

@@ -68,6 +68,20 @@ TEST_F(LevelManagerTest, LevelStartGoesFromTheStartPopupThroughTheCameraToPlayin
     EXPECT_EQ(ItemsNamed(Board(), "Rocket").size(), 1u);
 }
 
+TEST_F(LevelManagerTest, ACameraThatArrivesBeforeTheStartPopupClosesWaitsForItAndPlayGoesOn) {
+    StateLog log(engine());
+    LevelManager& m = Open(901);
+    ASSERT_TRUE(RunUntil([&] { return log.Has(GameState::PrepareTutorial); }, 20));
+    RunSeconds(1);
+    EXPECT_EQ(m.gameState(), GameState::PrepareTutorial);
+    EXPECT_FALSE(m.boostSetup);
+    Popups().Hide("play2");
+    EXPECT_EQ(m.gameState(), GameState::Playing);
+    EXPECT_EQ(log.states, (std::vector<GameState>{GameState::Prepare, GameState::PrepareTutorial,
+                                                  GameState::CameraAnimation, GameState::PrepareTutorial,
+                                                  GameState::Playing}));
+}
+
 TEST_F(LevelManagerTest, AStateSetByAListenerRunsItsEntryActionInsideTheListenerAndOnceMoreAfter) {
     LevelManager& m = Play(901);
     int outOfMoves = 0;
