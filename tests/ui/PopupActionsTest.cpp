@@ -5,6 +5,7 @@
 #include "engine/DateTime.h"
 #include "engine/PreferenceStore.h"
 #include "profile/ServerTime.h"
+#include "ui/OutOfMoves.h"
 #include "ui/PopupFixture.h"
 #include "ui/PopupHooks.h"
 
@@ -139,6 +140,16 @@ TEST_F(PopupActions, AContinueIsBoughtWithExactlyItsPriceAndRefusedOneCoinShort)
     EXPECT_EQ(Level()->gameState(), GameState::Playing);
     EXPECT_EQ(Shown("OutOfMoves"), nullptr);
     EXPECT_EQ(engine().prefs().GetInt("coins", -1), 0) << "the balance is stored";
+
+    // A watched video's reward continues for free, at the end of the frame it arrives in.
+    Level()->SetGameState(GameState::Prefailed);
+    RunSeconds(0.5);
+    static_cast<OutOfMoves*>(Shown("OutOfMoves"))->OnRewarded();
+    EXPECT_EQ(Level()->gameState(), GameState::Prefailed);
+    Step();
+    EXPECT_EQ(Level()->gameState(), GameState::Playing);
+    EXPECT_EQ(Level()->moves->GetValue(), moves + 10);
+    EXPECT_EQ(Profile().GetCoins(), 0);
 }
 
 TEST_F(PopupActions, TheBackKeyGoesBackFromTheTopPopupOrElseByScene) {

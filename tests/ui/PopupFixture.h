@@ -16,6 +16,7 @@
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/RenderList.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -156,8 +157,9 @@ protected:
         RunSeconds(0.4);
         engine::Button& b = ButtonOf(popup, path);
         auto* rect = b.GetComponent<engine::RectTransform>();
-        // A camera canvas follows its camera when drawn; a headless frame draws nothing, so place it now.
-        if (engine::Canvas* canvas = rect->GetCanvas()) canvas->rootCanvas()->DriveRoot();
+        // Canvases are laid out (and camera canvases follow their camera) when drawn; a headless frame
+        // draws nothing, so lay the screen out now.
+        engine::RenderList().Build(engine());
         engine::Vec2 c[4];
         ASSERT_TRUE(rect->GetScreenCorners(c));
         for (int i = 0; i < times; ++i) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/Canvas.h"
+#include "engine/RenderList.h"
 #include "engine/Screen.h"
 #include "engine/Text.h"
 #include "ui/ButtonAction.h"
 #include "ui/IButtonActions.h"
 #include "ui/PopupFixture.h"
+#include "ui/PopupHooks.h"
 
 using namespace tapfall;
 using tapfall::testing::PopupTest;
@@ -53,10 +55,10 @@ TEST_F(PopupLayout, EveryPopupFitsTheScreenWithReachableButtonsReadableTextsAndK
             ASSERT_NE(popup, nullptr);
             RunSeconds(0.5);  // shown in full
             engine::GameObject& root = popup->gameObject();
+            engine::RenderList().Build(engine());  // lays the screen out, as drawing does
             int buttons = 0;
             for (auto* b : root.GetComponentsInChildren<engine::Button>()) {
                 auto* rt = b->GetComponent<engine::RectTransform>();
-                rt->GetCanvas()->rootCanvas()->DriveRoot();
                 engine::Rect box = ScreenBox(*rt);
                 std::string name = PathOf(b->gameObject(), root);
                 EXPECT_TRUE(Inside(box, screen)) << name << " is off screen";
@@ -85,6 +87,35 @@ TEST_F(PopupLayout, EveryPopupFitsTheScreenWithReachableButtonsReadableTextsAndK
         }
         EXPECT_EQ(Errors(), 0) << ErrorText();
     }
+}
+
+TEST_F(PopupLayout, SettingsShowOnlyThePlatformPagesThePlatformOffers) {
+    Open("main");
+    Tap("MainMenu", "Settings");
+    Popup* settings = Shown("Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->transform().Find("Panel/Platform")->gameObject().activeSelf()) << "no platform, no pages";
+    const float height = settings->transform().Find("Panel")->gameObject().GetComponent<engine::RectTransform>()->sizeDelta.y;
+    settings->Hide();
+    RunSeconds(1);
+
+    std::vector<std::string> opened;
+    auto& hooks = PopupHooks::Of(engine());
+    hooks.hasPlatformFeature = [](const std::string& f) { return f == "help" || f == "protocol"; };
+    hooks.openPlatformFeature = [&](const std::string& f) { opened.push_back(f); };
+    Tap("MainMenu", "Settings");
+    settings = Shown("Settings");
+    ASSERT_NE(settings, nullptr);
+    Step();
+    auto active = [&](const char* path) { return settings->transform().Find(path)->gameObject().activeSelf(); };
+    EXPECT_TRUE(active("Panel/Platform/Help"));
+    EXPECT_TRUE(active("Panel/Platform/Privacy")) << "the user agreement counts as the privacy page";
+    EXPECT_FALSE(active("Panel/Platform/Redeem"));
+    EXPECT_FALSE(active("Panel/Platform/More"));
+    EXPECT_GT(settings->transform().Find("Panel")->gameObject().GetComponent<engine::RectTransform>()->sizeDelta.y, height);
+    Tap("Settings", "Panel/Platform/Privacy");
+    Tap("Settings", "Panel/Platform/Help");
+    EXPECT_EQ(opened, (std::vector<std::string>{"privacy", "help"}));
 }
 
 TEST_F(PopupLayout, AnActionAButtonsReceiverDoesNotKnowIsReportedWithTheButton) {
