@@ -124,4 +124,20 @@ TEST_F(SceneFlow, CoinsLivesAndProgressSurviveClosingTheGame) {
     EXPECT_EQ(TextOf("MainMenu", "Level/Value"), "Level 2");
 }
 
+TEST_F(SceneFlow, LevelOnePlayedToItsEndLeadsToTheWinOrTheContinueOffer) {
+    WriteResource("Settings/DebugSettings", R"({"AI": true, "Back": "Escape"})");  // the board plays itself
+    EnterLevel(1);
+    PlayFromLevelStart();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MenuComplete") || Shown("OutOfMoves"); }, 240))
+        << "moves left " << Level()->moves->GetValue() << ", state " << int(Level()->gameState());
+    if (Shown("OutOfMoves")) {
+        Tap("OutOfMoves", "Panel/Close");
+        ASSERT_TRUE(RunUntil([&] { return Shown("MenuFailed") != nullptr; }, 2));
+        EXPECT_EQ(Progress().LoadLevelStarsCount(1), 0);
+    } else {
+        EXPECT_GE(Progress().LoadLevelStarsCount(1), 1);
+    }
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
 }  // namespace
