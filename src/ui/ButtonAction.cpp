@@ -49,12 +49,14 @@ void ButtonAction::Start() {
     IButtonActions* receiver = Receiver();
     if (!receiver) {
         // The popup manager of a scene may come later than a button of a persistent object.
-        if (!manager) log.Errorf("ButtonAction on '{}': no component above it takes actions", PathOf(gameObject()));
+        if (!manager)
+            log.Errorf("ButtonAction on '{}': no component above it takes actions", PathOf(gameObject()));
         return;
     }
     for (auto& call : Calls())
         if (!receiver->HasAction(call.action))
-            log.Errorf("ButtonAction on '{}': '{}' is not an action of its receiver", PathOf(gameObject()), call.action);
+            log.Errorf("ButtonAction on '{}': '{}' is not an action of its receiver", PathOf(gameObject()),
+                       call.action);
 }
 
 void ButtonAction::Run() {
@@ -65,7 +67,8 @@ void ButtonAction::Run() {
         // A call may close the popup or load a scene; the calls after it still belong to this click.
         IButtonActions* receiver = Receiver();
         if (!receiver) {
-            GetEngine().log().Errorf("ButtonAction on '{}': nothing takes '{}'", PathOf(gameObject()), call.action);
+            GetEngine().log().Errorf("ButtonAction on '{}': nothing takes '{}'", PathOf(gameObject()),
+                                     call.action);
             return;
         }
         if (!receiver->InvokeAction(call.action, call.argument))

@@ -25,13 +25,13 @@ namespace tapfall {
 class IButtonActions;
 
 class ButtonAction : public engine::Component {
-public:
-    engine::Ref<engine::Button> button;        // null: the button on this object
-    engine::Ref<engine::GameObject> target;    // null: the nearest receiver at or above this object
-    bool manager = false;                      // the scene's popup manager receives the calls
-    std::string action;                        // a single call ...
+  public:
+    engine::Ref<engine::Button> button;      // null: the button on this object
+    engine::Ref<engine::GameObject> target;  // null: the nearest receiver at or above this object
+    bool manager = false;                    // the scene's popup manager receives the calls
+    std::string action;                      // a single call ...
     std::string argument;
-    std::vector<ButtonCall> calls;             // ... or several, after it
+    std::vector<ButtonCall> calls;  // ... or several, after it
     bool clickSound = true;
 
     template <class V>
@@ -48,8 +48,14 @@ public:
     ButtonAction() = default;
     // A copy takes the settings; the click subscription belongs to the original.
     ButtonAction(const ButtonAction& o)
-        : Component(o), button(o.button), target(o.target), manager(o.manager), action(o.action),
-          argument(o.argument), calls(o.calls), clickSound(o.clickSound) {}
+        : Component(o),
+          button(o.button),
+          target(o.target),
+          manager(o.manager),
+          action(o.action),
+          argument(o.argument),
+          calls(o.calls),
+          clickSound(o.clickSound) {}
 
     // Every call in order (the single one first).
     std::vector<ButtonCall> Calls() const;
@@ -61,7 +67,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     engine::ScopedConnection clicked_;
 };
 

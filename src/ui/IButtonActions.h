@@ -5,7 +5,7 @@
 namespace tapfall {
 
 class IButtonActions {
-public:
+  public:
     virtual ~IButtonActions() = default;
     // Runs the named action with its argument (text; "" when the action takes none). False when there is
     // no such action.

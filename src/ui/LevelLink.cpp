@@ -77,7 +77,8 @@ void LevelLink::StoreLevelResult(int level, int stars, int score) {
     if (IMapProgressManager* store = gm ? gm->GetMapProgressManager() : nullptr)
         store->SaveLevelStarsCount(level, stars, score);
     else
-        GetEngine().log().Errorf("Level {} won with {} stars but there is no progress store to keep it", level, stars);
+        GetEngine().log().Errorf("Level {} won with {} stars but there is no progress store to keep it",
+                                 level, stars);
 }
 
 void LevelLink::PlayLimitSound(Sound sound) {

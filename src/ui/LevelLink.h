@@ -16,7 +16,7 @@ namespace tapfall {
 class GameManager;
 
 class LevelLink : public engine::Component, public ILevelProfile, public ILevelServices {
-public:
+  public:
     LevelLink() = default;
     LevelLink(const LevelLink& o) : Component(o), ILevelProfile(o), ILevelServices(o) {}
 
@@ -39,7 +39,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     GameManager* Profile() const;
     // Without a profile the level still plays: these stand in for its lists.
     std::vector<BoostType> noBoosts_;

@@ -8,7 +8,7 @@
 namespace tapfall {
 
 class MainMenu : public Popup {
-public:
+  public:
     engine::Ref<engine::Text> levelText;  // "Level N" of the level the play button leads to
 
     template <class V>
@@ -25,7 +25,7 @@ public:
 
     void ShowBeforeAnimation() override;
 
-protected:
+  protected:
     void CollectActions(ActionMap& actions) override;
 };
 

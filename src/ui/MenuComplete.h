@@ -14,7 +14,7 @@
 namespace tapfall {
 
 class MenuComplete : public Popup {
-public:
+  public:
     static constexpr double kStarInterval = 0.5;
 
     std::vector<engine::Ref<engine::GameObject>> stars;  // the three earned-star pictures, in order
@@ -46,10 +46,10 @@ public:
     void ShowBeforeAnimation() override;
     void OnEnable() override;
 
-protected:
+  protected:
     void CollectActions(ActionMap& actions) override;
 
-private:
+  private:
     engine::Task ShowStars();
 };
 

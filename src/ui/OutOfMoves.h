@@ -15,7 +15,7 @@
 namespace tapfall {
 
 class OutOfMoves : public Popup {
-public:
+  public:
     engine::Ref<GUICounter> coinsPriceGUI;  // shows the price
     engine::Ref<engine::Text> movesText;    // "+N moves"
     std::shared_ptr<const GameSettings> gameSettings;
@@ -43,10 +43,10 @@ public:
     void Start() override;
     void ShowBeforeAnimation() override;
 
-protected:
+  protected:
     void CollectActions(ActionMap& actions) override;
 
-private:
+  private:
     const GameSettings& Tuning();
     engine::Task ContinueAtEndOfFrame();
 };

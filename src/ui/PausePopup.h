@@ -8,7 +8,7 @@
 namespace tapfall {
 
 class PausePopup : public Popup {
-public:
+  public:
     engine::Ref<engine::Button> play;
     engine::Ref<engine::Button> home;
     engine::Ref<engine::Button> retry;

@@ -11,9 +11,9 @@
 namespace tapfall {
 
 class PlayMenu : public Popup {
-public:
-    engine::Ref<engine::Text> levelText;               // "Level N"
-    engine::Ref<engine::Text> movesText;               // the level's moves
+  public:
+    engine::Ref<engine::Text> levelText;                  // "Level N"
+    engine::Ref<engine::Text> movesText;                  // the level's moves
     std::vector<engine::Ref<engine::Image>> targetIcons;  // one per target shown; unused ones are hidden
     std::vector<engine::Ref<engine::Text>> targetCounts;  // the amount beside each icon
 
@@ -37,10 +37,10 @@ public:
     // The level this popup starts.
     int LevelNumber() const;
 
-protected:
+  protected:
     void CollectActions(ActionMap& actions) override;
 
-private:
+  private:
     float slotSpacing_ = -1;  // the layout's distance between target slots, read before they move
 };
 

@@ -30,9 +30,12 @@ engine::Event<const std::string&>& Popup::OnHidePopup(Engine& engine) {
 
 std::string Popup::MapSceneName(MapTypes type) {
     switch (type) {
-        case MapTypes::NoMap: return "main";
-        case MapTypes::ScrollingsMap: return "map";
-        case MapTypes::GridLevels: return "grid";
+        case MapTypes::NoMap:
+            return "main";
+        case MapTypes::ScrollingsMap:
+            return "map";
+        case MapTypes::GridLevels:
+            return "grid";
     }
     return "";
 }

@@ -34,7 +34,7 @@ class IMapProgressManager;
 class PopupManager;
 
 class Popup : public engine::Component, public IButtonActions {
-public:
+  public:
     static constexpr double kAfterShowDelay = 1.0;
     static constexpr double kRemoveDelay = 1.0;
     static constexpr const char* kHideEvent = "OnHideEvent";
@@ -54,8 +54,13 @@ public:
     Popup() = default;
     // A copy takes the settings, not the show state or the pending actions.
     Popup(const Popup& o)
-        : Component(o), IButtonActions(o), animator(o.animator), noFade(o.noFade),
-          backButton(o.backButton), showSound(o.showSound), hideSound(o.hideSound) {}
+        : Component(o),
+          IButtonActions(o),
+          animator(o.animator),
+          noFade(o.noFade),
+          backButton(o.backButton),
+          showSound(o.showSound),
+          hideSound(o.hideSound) {}
 
     // Raised after any popup has started to show / when any popup starts to hide, with its name.
     static engine::Event<const std::string&>& OnShowPopup(engine::Engine& engine);
@@ -104,7 +109,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     template <class T, class V>
     static void DescribePopup(V& v) {
         v("animator", static_cast<engine::Ref<engine::Animator> T::*>(&Popup::animator));
@@ -125,7 +130,7 @@ protected:
     std::shared_ptr<const GameSettings> Settings() const;
     void PlaySound(const engine::AudioClipRef& clip) const;
 
-private:
+  private:
     engine::Task AfterShow();
     engine::Task RemoveLater();
     void Finish();

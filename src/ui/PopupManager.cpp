@@ -21,12 +21,31 @@ using engine::Engine;
 using engine::GameObject;
 
 PopupManager::PopupManager(const PopupManager& o)
-    : Component(o), ILevelPopups(o), IButtonActions(o), win(o.win), lose(o.lose), coins_shop(o.coins_shop),
-      exit(o.exit), info(o.info), leadboard_menu(o.leadboard_menu), life_shop(o.life_shop),
-      outOfMoves(o.outOfMoves), play1(o.play1), play2(o.play2), boostShop(o.boostShop),
-      rewardPopup(o.rewardPopup), mainMenu(o.mainMenu), preComplete(o.preComplete), bonusSpin(o.bonusSpin),
-      dailyReward(o.dailyReward), setting(o.setting), pause(o.pause), tutorial(o.tutorial), noFade(o.noFade),
-      fader(o.fader), unmask(o.unmask) {}
+    : Component(o),
+      ILevelPopups(o),
+      IButtonActions(o),
+      win(o.win),
+      lose(o.lose),
+      coins_shop(o.coins_shop),
+      exit(o.exit),
+      info(o.info),
+      leadboard_menu(o.leadboard_menu),
+      life_shop(o.life_shop),
+      outOfMoves(o.outOfMoves),
+      play1(o.play1),
+      play2(o.play2),
+      boostShop(o.boostShop),
+      rewardPopup(o.rewardPopup),
+      mainMenu(o.mainMenu),
+      preComplete(o.preComplete),
+      bonusSpin(o.bonusSpin),
+      dailyReward(o.dailyReward),
+      setting(o.setting),
+      pause(o.pause),
+      tutorial(o.tutorial),
+      noFade(o.noFade),
+      fader(o.fader),
+      unmask(o.unmask) {}
 
 PopupManager* PopupManager::Instance(Engine& engine) {
     return engine.Globals<Current>().manager.Get();

@@ -39,7 +39,7 @@ namespace tapfall {
 class Popup;
 
 class PopupManager : public engine::Component, public ILevelPopups, public IButtonActions {
-public:
+  public:
     static constexpr float kFadeAlpha = 0.58f;
     static constexpr double kFadeSeconds = 1.0;
     static constexpr const char* kDateRewardKey = "DateReward";
@@ -110,7 +110,8 @@ public:
     Popup* ShowSlot(const std::string& menuName, std::function<void()> onHide = {});
     // Shows a popup template in the layer: the object of its name already there, or a new one when
     // there is none or createNewAnyway. Returns the shown popup (null when the template is bad).
-    Popup* ShowPopup(const TemplateRef& popup, bool createNewAnyway = false, std::function<void()> onHide = {});
+    Popup* ShowPopup(const TemplateRef& popup, bool createNewAnyway = false,
+                     std::function<void()> onHide = {});
     // The slot of a name, or null.
     const TemplateRef* Slot(const std::string& menuName) const;
 
@@ -155,7 +156,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Current {
         engine::Ref<PopupManager> manager;
     };

@@ -7,7 +7,7 @@
 namespace tapfall {
 
 class PreComplete : public Popup {
-public:
+  public:
     template <class V>
     static void Describe(V& v) {
         DescribePopup<PreComplete>(v);
@@ -15,7 +15,7 @@ public:
 
     void OnEnable() override;
 
-private:
+  private:
     engine::Task Run();
 };
 

@@ -8,7 +8,7 @@
 namespace tapfall {
 
 class SceneOpener : public engine::Component, public IButtonActions {
-public:
+  public:
     void OpenScene(const std::string& scene);
 
     bool InvokeAction(const std::string& action, const std::string& argument) override;

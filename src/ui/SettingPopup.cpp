@@ -34,10 +34,18 @@ void SettingPopup::Open(const char* feature) {
         GetEngine().log().Warningf("Settings: the platform offers no '{}'", feature);
 }
 
-void SettingPopup::OnExcode() { Open("excode"); }
-void SettingPopup::OnHelp() { Open("help"); }
-void SettingPopup::OnPrivacy() { Open("privacy"); }
-void SettingPopup::OnMore() { Open("more"); }
+void SettingPopup::OnExcode() {
+    Open("excode");
+}
+void SettingPopup::OnHelp() {
+    Open("help");
+}
+void SettingPopup::OnPrivacy() {
+    Open("privacy");
+}
+void SettingPopup::OnMore() {
+    Open("more");
+}
 
 void SettingPopup::CollectActions(ActionMap& actions) {
     Popup::CollectActions(actions);

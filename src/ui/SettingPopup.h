@@ -4,14 +4,14 @@
 // help, privacy (or the user agreement), more games.
 #include "engine/Button.h"
 #include "engine/GameObject.h"
-#include "engine/RectTransform.h"
 #include "engine/Object.h"
+#include "engine/RectTransform.h"
 #include "ui/Popup.h"
 
 namespace tapfall {
 
 class SettingPopup : public Popup {
-public:
+  public:
     engine::Ref<engine::Button> excode;
     engine::Ref<engine::Button> help;
     engine::Ref<engine::Button> privacy;
@@ -38,10 +38,10 @@ public:
 
     void Start() override;
 
-protected:
+  protected:
     void CollectActions(ActionMap& actions) override;
 
-private:
+  private:
     void Open(const char* feature);
 };
 

@@ -7,7 +7,7 @@
 namespace tapfall {
 
 class SlicedImage : public engine::Image {
-public:
+  public:
     SlicedImage() { type = engine::ImageType::Sliced; }
 
     template <class V>

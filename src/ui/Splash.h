@@ -7,11 +7,11 @@
 namespace tapfall {
 
 class Splash : public engine::Component {
-public:
+  public:
     static constexpr const char* kNextScene = "main";
     void Start() override;
 
-private:
+  private:
     engine::Task CRSplash();
 };
 

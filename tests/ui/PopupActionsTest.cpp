@@ -15,7 +15,7 @@ using tapfall::testing::PopupTest;
 namespace {
 
 class PopupActions : public PopupTest {
-protected:
+  protected:
     PopupActions() {
         // The level selections of the other map types, as empty scenes the tests can see opening.
         engine().RegisterScene("map", [](engine::Engine&) {});
@@ -74,15 +74,13 @@ TEST_F(PopupActions, NextPlaysOnOrGoesBackToTheLevelSelectionAsGoMapAndAfterLeve
         std::string scene;
         int currentAfter;
     } cases[] = {
-        {0, false, 1, 4, "game", 5},
-        {1, true, 5, 4, "game", 5},  // below afterLevel: on to the next level
-        {1, true, 5, 5, "map", 6},   // from afterLevel on: back to the map
-        {2, true, 3, 7, "grid", 8},
-        {0, false, 1, 10, "main", 10},  // the last level: nothing follows it
+        {0, false, 1, 4, "game", 5}, {1, true, 5, 4, "game", 5},     // below afterLevel: on to the next level
+        {1, true, 5, 5, "map", 6},                                   // from afterLevel on: back to the map
+        {2, true, 3, 7, "grid", 8},  {0, false, 1, 10, "main", 10},  // the last level: nothing follows it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "mapType " << c.mapType << ", goMap " << c.goMap << ", afterLevel "
-                                        << c.afterLevel << ", current " << c.current);
+        SCOPED_TRACE(::testing::Message() << "mapType " << c.mapType << ", goMap " << c.goMap
+                                          << ", afterLevel " << c.afterLevel << ", current " << c.current);
         Tune({{"mapType", c.mapType}, {"goMap", c.goMap}, {"afterLevel", c.afterLevel}});
         EnterLevel(c.current);
         Manager().ShowPopup(TemplateRef("Popups/MenuComplete"));
@@ -102,7 +100,9 @@ TEST_F(PopupActions, WinStarsAppearHalfASecondApartAndHomeGoesToTheLevelSelectio
     auto lit = [&] {
         int n = 0;
         for (int i = 1; i <= 3; ++i)
-            n += Shown("MenuComplete")->transform().Find("Panel/Stars/Star" + std::to_string(i) + "/Full")
+            n += Shown("MenuComplete")
+                     ->transform()
+                     .Find("Panel/Stars/Star" + std::to_string(i) + "/Full")
                      ->gameObject()
                      .activeSelf();
         return n;
@@ -118,7 +118,8 @@ TEST_F(PopupActions, WinStarsAppearHalfASecondApartAndHomeGoesToTheLevelSelectio
 }
 
 TEST_F(PopupActions, AContinueIsBoughtWithExactlyItsPriceAndRefusedOneCoinShort) {
-    WriteResource("Popups/TestShop", R"({"name": "TestShop", "components": [{"type": "RectTransform"}, {"type": "Popup"}]})");
+    WriteResource("Popups/TestShop",
+                  R"({"name": "TestShop", "components": [{"type": "RectTransform"}, {"type": "Popup"}]})");
     EnterLevel(1);
     PlayFromLevelStart();
     Manager().coins_shop = "Popups/TestShop";
@@ -154,7 +155,8 @@ TEST_F(PopupActions, AContinueIsBoughtWithExactlyItsPriceAndRefusedOneCoinShort)
 
 TEST_F(PopupActions, TheBackKeyGoesBackFromTheTopPopupOrElseByScene) {
     int loseShown = 0;
-    auto shown = Popup::OnShowPopup(engine()).Subscribe([&](const std::string& n) { loseShown += n == "MenuFailed"; });
+    auto shown =
+        Popup::OnShowPopup(engine()).Subscribe([&](const std::string& n) { loseShown += n == "MenuFailed"; });
     EnterLevel(1);
     PlayFromLevelStart();
     BackKey();
@@ -203,9 +205,11 @@ TEST_F(PopupActions, OnTheStartMenuTheBackKeyAsksTheExitFlow) {
 
 // The daily reward on a map scene with the popup layer and the time source.
 class DailyReward : public PopupTest {
-protected:
+  protected:
     DailyReward() {
-        WriteResource("Popups/TestDaily", R"({"name": "TestDaily", "components": [{"type": "RectTransform"}, {"type": "Popup"}]})");
+        WriteResource(
+            "Popups/TestDaily",
+            R"({"name": "TestDaily", "components": [{"type": "RectTransform"}, {"type": "Popup"}]})");
     }
     void Scenes() {
         for (const char* scene : {"map", "menu"})
@@ -227,8 +231,8 @@ TEST_F(DailyReward, ShowsOncePerCalendarDayOnTheMapOnceTheTimeIsKnown) {
     } cases[] = {
         {nullptr, "map", true},
         {"0001-01-01 00:00:00", "map", true},
-        {"2025-12-31 23:59:00", "map", true},   // two minutes ago, but yesterday
-        {"2026-01-01 00:00:30", "map", false},  // earlier today
+        {"2025-12-31 23:59:00", "map", true},    // two minutes ago, but yesterday
+        {"2026-01-01 00:00:30", "map", false},   // earlier today
         {"2025-12-31 23:59:00", "menu", false},  // only on the map
         {"not a date", "map", true},
     };

@@ -8,15 +8,14 @@
 // same preferences (the store file), as a player closing and reopening the app.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fmt/format.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
-#include "engine/RenderList.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -24,6 +23,7 @@
 #include "engine/Json.h"
 #include "engine/PreferenceStore.h"
 #include "engine/RectTransform.h"
+#include "engine/RenderList.h"
 #include "engine/Resources.h"
 #include "level/LevelManager.h"
 #include "profile/GameManager.h"
@@ -37,9 +37,11 @@ namespace tapfall::testing {
 
 // The progress keys of the game ("Level.{0:000}.StarsCount", "Level.{0:000}.Score") on the prefs.
 class PrefsProgressStore : public IMapProgressManager {
-public:
+  public:
     explicit PrefsProgressStore(engine::PreferenceStore& prefs) : prefs_(prefs) {}
-    int LoadLevelStarsCount(int level) override { return level == 0 ? 1 : prefs_.GetInt(GetLevelKey(level), 0); }
+    int LoadLevelStarsCount(int level) override {
+        return level == 0 ? 1 : prefs_.GetInt(GetLevelKey(level), 0);
+    }
     void SaveLevelStarsCount(int level, int stars) override {
         prefs_.SetInt(GetLevelKey(level), stars);
         prefs_.Save();
@@ -62,13 +64,13 @@ public:
     }
     void SetCurrentLevel(int level) override { current_ = level; }
 
-private:
+  private:
     engine::PreferenceStore& prefs_;
     int current_ = 0;
 };
 
 class PopupTest : public EngineTest {
-protected:
+  protected:
     PopupTest() {
         char tmpl[] = "/tmp/tapfall-popups-XXXXXX";
         root_ = mkdtemp(tmpl);
@@ -84,7 +86,8 @@ protected:
 
     // A new engine on the fixture's preferences: the app closed and opened again.
     void Relaunch() {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull(); e && e == &engine()) engine().ApplicationQuit();
+        if (engine::Engine* e = engine::Engine::CurrentOrNull(); e && e == &engine())
+            engine().ApplicationQuit();
         Start();
     }
 
@@ -201,7 +204,7 @@ protected:
 
     std::filesystem::path root_;
 
-private:
+  private:
     void Start() {
         engine::HeadlessOptions o;
         o.dataFolder = root_ / "data";

@@ -13,7 +13,7 @@ using tapfall::testing::PopupTest;
 namespace {
 
 class CountingPopup : public tapfall::Popup {
-public:
+  public:
     int afterShow = 0;
     template <class V>
     static void Describe(V& v) {
@@ -25,21 +25,26 @@ public:
 // A scene of its own name with a popup layer whose slots are test popups (one with the game's show and
 // hide animation, one without any, one whose hide animation never reports its end).
 class Layer : public PopupTest {
-protected:
+  protected:
     Layer() {
-        WriteResource("Popups/TestAnimated", PopupJson("TestAnimated", R"(, {"type": "Animator", "controller": "Popups/Animations/Popup"})"));
+        WriteResource(
+            "Popups/TestAnimated",
+            PopupJson("TestAnimated", R"(, {"type": "Animator", "controller": "Popups/Animations/Popup"})"));
         WriteResource("Popups/TestPlain", PopupJson("TestPlain", ""));
         WriteResource("Animations/TestSilentHide", R"({
             "parameters": [{"name": "show", "type": "trigger"}, {"name": "hide", "type": "trigger"}],
             "states": [{"name": "idle", "clip": {"length": 1, "loop": true}},
                        {"name": "hide", "clip": {"length": 0.2}}],
             "transitions": [{"from": "Any", "to": "hide", "conditions": [{"trigger": "hide"}]}]})");
-        WriteResource("Popups/TestSilent", PopupJson("TestSilent", R"(, {"type": "Animator", "controller": "Animations/TestSilentHide"})"));
+        WriteResource(
+            "Popups/TestSilent",
+            PopupJson("TestSilent", R"(, {"type": "Animator", "controller": "Animations/TestSilentHide"})"));
     }
     static std::string PopupJson(const std::string& name, const std::string& animator) {
         return R"({"name": ")" + name + R"(", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-            {"type": "CanvasGroup"})" + animator + R"(, {"type": "Popup"}]})";
+            {"type": "CanvasGroup"})" +
+               animator + R"(, {"type": "Popup"}]})";
     }
     void OpenLayer(const std::string& scene = "test") {
         engine().RegisterScene(scene, [](engine::Engine& e) {
@@ -139,8 +144,10 @@ TEST_F(Layer, ShowAndHideAreAnnouncedOnceAndTheAfterShowStepFollowsASecondLater)
         {"type": "Animator", "controller": "Popups/Animations/Popup"}, {"type": "CountingPopup"}]})");
     OpenLayer();
     std::vector<std::string> shown, hidden;
-    auto s = tapfall::Popup::OnShowPopup(engine()).Subscribe([&](const std::string& n) { shown.push_back(n); });
-    auto h = tapfall::Popup::OnHidePopup(engine()).Subscribe([&](const std::string& n) { hidden.push_back(n); });
+    auto s =
+        tapfall::Popup::OnShowPopup(engine()).Subscribe([&](const std::string& n) { shown.push_back(n); });
+    auto h =
+        tapfall::Popup::OnHidePopup(engine()).Subscribe([&](const std::string& n) { hidden.push_back(n); });
     auto* p = static_cast<CountingPopup*>(Manager().ShowPopup(TemplateRef("Popups/TestCounting")));
     EXPECT_EQ(shown, std::vector<std::string>{"TestCounting"});
     EXPECT_EQ(Manager().lastPopup, "TestCounting");
@@ -150,7 +157,8 @@ TEST_F(Layer, ShowAndHideAreAnnouncedOnceAndTheAfterShowStepFollowsASecondLater)
     EXPECT_EQ(p->afterShow, 1);
     p->Hide();
     p->Hide();
-    EXPECT_EQ(hidden, std::vector<std::string>{"TestCounting"}) << "a popup on its way out is not hidden twice";
+    EXPECT_EQ(hidden, std::vector<std::string>{"TestCounting"})
+        << "a popup on its way out is not hidden twice";
     s.Disconnect();
     h.Disconnect();
 }

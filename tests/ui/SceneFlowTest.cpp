@@ -12,7 +12,7 @@ using tapfall::testing::PopupTest;
 namespace {
 
 class SceneFlow : public PopupTest {
-protected:
+  protected:
     std::string TextOf(const std::string& popup, const std::string& path) {
         Popup* p = Manager().FindInLayer(popup);
         engine::Transform* t = p ? p->transform().Find(path) : nullptr;
@@ -28,7 +28,8 @@ TEST_F(SceneFlow, SplashMovesOnToTheStartMenuWithCoinsAndLives) {
     EXPECT_NE(Shown("MainMenu"), nullptr) << "the start menu is up in the first frame of the scene";
     EXPECT_EQ(Profile().GetCoins(), 200);
     EXPECT_EQ(Profile().GetLife(), 5);
-    auto* coins = engine().Find("Coins")->transform().Find("Value")->gameObject().GetComponent<engine::Text>();
+    auto* coins =
+        engine().Find("Coins")->transform().Find("Value")->gameObject().GetComponent<engine::Text>();
     EXPECT_EQ(coins->text, "200");
     EXPECT_EQ(TextOf("MainMenu", "Level/Value"), "Level 1");
     EXPECT_EQ(Errors(), 0) << ErrorText();
@@ -67,7 +68,8 @@ TEST_F(SceneFlow, WithoutAMapTheStartMenuOpensTheLevelStartAndAWinGoesOnToTheNex
     ASSERT_TRUE(RunUntil([&] { return Level()->gameState() == GameState::PreWinAnimation; }, 2.5));
     RunSeconds(1);
     EXPECT_FALSE(InLayer("PreComplete")) << "it closes as the end-of-level animation starts";
-    ASSERT_TRUE(RunUntil([&] { return Shown("MenuComplete") != nullptr; }, 30)) << "the animation ends in the win";
+    ASSERT_TRUE(RunUntil([&] { return Shown("MenuComplete") != nullptr; }, 30))
+        << "the animation ends in the win";
     EXPECT_GE(Progress().LoadLevelStarsCount(1), 2) << "the moves left went off as bombs, adding score";
     EXPECT_EQ(Progress().GetLastLevel(), 2);
     Tap("MenuComplete", "Panel/Next");
