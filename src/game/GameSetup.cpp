@@ -29,7 +29,10 @@ std::vector<std::string> SetUpGame(engine::Engine& engine) {
         if (engine.HasScene(n)) names.emplace_back(n);
 #endif
 #if TAPFALL_SCENE_LEVEL
-    engine.RegisterScene(kLevelSceneName, [](engine::Engine& e) { BuildLevelScene(e); });
+    // The interface library builds "game" with its popups around the level; only a build without it
+    // registers the bare level scene.
+    if (!engine.HasScene(kLevelSceneName))
+        engine.RegisterScene(kLevelSceneName, [](engine::Engine& e) { BuildLevelScene(e); });
     names.emplace_back(kLevelSceneName);
 #endif
     return names;
