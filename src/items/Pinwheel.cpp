@@ -140,8 +140,10 @@ Task Pinwheel::Gather(Ref<Field> field, UseRef self, UseRef second, float time, 
         co_return;
     }
     if (s) {
-        s->SetLayer(99, "Default");
-        p->SetLayer(200, "Default");
+        // Above the blocks while they meet: the items' own drawing layer (the board's squares draw
+        // over the default one here), the pinwheel over its partner.
+        s->SetLayer(99, s->LayerName());
+        p->SetLayer(200, p->LayerName());
         p->secondPos = s->transform().position();
         const Vec3 a = p->transform().position(), b = s->transform().position();
         const Vec3 mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, 0};
