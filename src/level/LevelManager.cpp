@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "board/AIRestart.h"
 #include "board/ColorComponent.h"
 #include "board/Field.h"
 #include "board/IBonus.h"
@@ -73,6 +74,8 @@ void LevelManager::Awake() {
         return;
     }
     ILevelContext::Register(*this, *this);
+    // The automatic player starts an ended level over (a tool that plays levels may clear this).
+    AIRestart::Of(e).restartLevel = [this] { RestartLevel(); };
     auto& res = e.resources();
     bonusMatch_ = *res.Load<BonusMatchesSettings>(BonusMatchesSettings::kPath);
     gameSettings = res.Load<GameSettings>(GameSettings::kPath);
@@ -106,6 +109,7 @@ void LevelManager::OnDestroy() {
     // A level left during a skipped pre-win animation must not leave the next scene at 100 times speed.
     if (e.time().timeScale == kSkipTimeScale) e.time().timeScale = 1;
     ILevelContext::Unregister(*this);
+    AIRestart::Of(e).restartLevel = nullptr;
     e.ReleaseInstance(*this);
 }
 

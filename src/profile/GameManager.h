@@ -64,6 +64,8 @@ class GameManager : public engine::Component {
     bool CheckLife();
     // Lives at (or above) the cap.
     bool IsLifeFull();
+    // Sets the coins (through the coins counter when there is one), never below 0.
+    void SetCoins(int v);
     // Sets the lives (through the lives counter when there is one).
     void SetLives(int v);
     // A full refill: the lives counter back to its default, the cap.
@@ -103,7 +105,6 @@ class GameManager : public engine::Component {
         std::string dateOfExit;
     };
     void FirstTimeSetup();
-    void SetCoins(int v);
     int CapOfLife() const { return gameSettings ? gameSettings->CapOfLife : 0; }
     void StoreExit();
 

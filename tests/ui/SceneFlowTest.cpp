@@ -2,6 +2,7 @@
 // and what is kept when the game is closed and opened again.
 #include <gtest/gtest.h>
 
+#include "board/AIRestart.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Text.h"
 #include "ui/PopupFixture.h"
@@ -130,6 +131,7 @@ TEST_F(SceneFlow, LevelOnePlayedToItsEndLeadsToTheWinOrTheContinueOffer) {
     WriteResource("Settings/DebugSettings", R"({"AI": true, "Back": "Escape"})");  // the board plays itself
     EnterLevel(1);
     PlayFromLevelStart();
+    AIRestart::Of(engine()).restartLevel = nullptr;  // played to the end, not started over
     ASSERT_TRUE(RunUntil([&] { return Shown("MenuComplete") || Shown("OutOfMoves"); }, 240))
         << "moves left " << Level()->moves->GetValue() << ", state " << int(Level()->gameState());
     if (Shown("OutOfMoves")) {
@@ -139,6 +141,26 @@ TEST_F(SceneFlow, LevelOnePlayedToItsEndLeadsToTheWinOrTheContinueOffer) {
     } else {
         EXPECT_GE(Progress().LoadLevelStarsCount(1), 1);
     }
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+TEST_F(SceneFlow, TheAutomaticPlayerStartsAnEndedLevelOverByItself) {
+    WriteResource("Settings/DebugSettings", R"({"AI": true, "Back": "Escape"})");
+    EnterLevel(2);
+    PlayFromLevelStart();
+    const int lives = Profile().GetLife();
+    bool ended = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const GameState s = Level() ? Level()->gameState() : GameState::Playing;
+            ended = ended || s == GameState::PreWin || s == GameState::Prefailed;
+            return ended && Shown("MenuPlay") != nullptr;
+        },
+        240))
+        << "ended " << ended << ", state " << int(Level()->gameState());
+    EXPECT_EQ(Level()->levelNum, 2) << "the same level again";
+    EXPECT_EQ(Level()->moves->GetValue(), Level()->level->moves) << "with all its moves";
+    EXPECT_EQ(Profile().GetLife(), lives) << "a restart by the automatic player is not a lost life";
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 

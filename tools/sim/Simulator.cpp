@@ -19,68 +19,72 @@
 #include "core/Level.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/InputSystem.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderList.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "game/GameSetup.h"
-#include "level/ILevelPopups.h"
-#include "level/ILevelProfile.h"
 #include "level/LevelManager.h"
 #include "level/LevelScene.h"
 #include "platform/headless/HeadlessHost.h"
+#include "profile/GameManager.h"
+#include "profile/IMapProgressManager.h"
+#include "ui/Popup.h"
+#include "ui/PopupManager.h"
 
 namespace tapfall::tools {
 
 namespace {
 
-// Stands in for the popups and the profile as a player would: remembers what was shown, answers on
-// the next frame, and keeps the level's result.
-class SimPlayer : public engine::Component, public ILevelPopups, public ILevelProfile {
+// Answers the level scene's popups as a player would: waits for a popup to finish appearing, then
+// taps the middle of the chosen button, where whatever is on top takes the tap.
+class PopupPlayer {
 public:
-    std::vector<std::string> shown;
-    std::map<std::string, std::vector<std::function<void()>>> onHidden;
-    bool stored = false;
-    int stars = 0, score = 0;
-    std::vector<BoostType> boosts, boostsGame;
-    int restarted = 0, current = 1;
+    explicit PopupPlayer(engine::Engine& e) : e_(e) {}
 
-    void Awake() override {
-        ILevelPopups::Register(*this, *this);
-        ILevelProfile::Register(*this, *this);
+    // The popup of that name, shown and not on its way out.
+    Popup* Shown(const std::string& name) const {
+        PopupManager* m = PopupManager::Instance(e_);
+        if (!m) return nullptr;
+        for (Popup* p : m->ShownPopups())
+            if (p->gameObject().name == name) return p;
+        return nullptr;
     }
-    void OnDestroy() override {
-        ILevelPopups::Unregister(*this);
-        ILevelProfile::Unregister(*this);
-    }
-    void Show(const std::string& slot) override { shown.push_back(slot); }
-    void OnHidden(const std::string& slot, std::function<void()> fn) override {
-        onHidden[slot].push_back(std::move(fn));
-    }
-    void Hide(const std::string& slot) {
-        auto fns = std::move(onHidden[slot]);
-        onHidden.erase(slot);
-        for (auto& f : fns) f();
-    }
-    bool WasShown(const std::string& slot) const { return std::find(shown.begin(), shown.end(), slot) != shown.end(); }
 
-    bool CheckLife() override { return true; }
-    int restartedLevel() const override { return restarted; }
-    void SetRestartedLevel(int level) override { restarted = level; }
-    std::vector<BoostType>& boostTypes() override { return boosts; }
-    std::vector<BoostType>& boostTypesGame() override { return boostsGame; }
-    void SetWin(bool) override {}
-    int CurrentLevel() override { return current; }
-    void SetCurrentLevel(int level) override { current = level; }
-    void StoreLevelResult(int, int s, int sc) override {
-        stored = true;
-        stars = s;
-        score = sc;
+    // Taps the button at path below the popup once it has been up for a moment; a tap the popup did
+    // not take is tried again a little later. True when a tap went out this frame.
+    bool Answer(const std::string& popup, const std::string& path) {
+        Popup* p = Shown(popup);
+        if (!p) return false;
+        const double now = e_.time().unscaledTime;
+        auto [it, fresh] = seen_.try_emplace(popup, now);
+        if (fresh || now - it->second < kSettle) return false;
+        engine::Transform* t = p->transform().Find(path);
+        auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect || !t->gameObject().GetComponent<engine::Button>())
+            throw std::runtime_error(fmt::format("the popup {} has no button {}", popup, path));
+        // Canvases are laid out when drawn; a headless frame draws nothing, so lay the screen out now.
+        engine::RenderList().Build(e_);
+        engine::Vec2 c[4];
+        if (!rect->GetScreenCorners(c)) throw std::runtime_error(fmt::format("{}/{} is not on screen", popup, path));
+        engine::InputSystem::Of(e_).Click((c[0] + c[2]) / 2.f);
+        it->second = now;  // a popup still up after the tap is answered again after the settle time
+        return true;
     }
+    // A popup that went away is new again when it comes back.
+    void Forget(const std::string& popup) {
+        if (!Shown(popup)) seen_.erase(popup);
+    }
+
+private:
+    static constexpr double kSettle = 0.5;  // seconds a popup is up before the player taps it
+    engine::Engine& e_;
+    std::map<std::string, double> seen_;
 };
-
-// Extra moves a taken continue gives.
-constexpr int kContinueMoves = 5;
 
 uint64_t Mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ULL;
@@ -100,59 +104,66 @@ RunResult PlayRun(const SimOptions& options, int level, uint64_t seed) {
     engine::Engine& e = host.engine();
     e.log().SetPrintLevel(engine::LogLevel::Error);
     SetUpGame(e);
-    engine::GameObject& services = e.CreateGameObject("SimPlayer");
-    e.DontDestroyOnLoad(services);
-    SimPlayer& player = services.AddComponent<SimPlayer>();
-    // One run is one attempt: the automatic player never restarts; this loop answers for the popups.
-    AIRestart::Of(e).restartLevel = nullptr;
-    e.prefs().SetInt(LevelManager::kOpenLevelTest, level);
+    // The game as a player opens it: the start menu makes the profile, then the level is chosen.
+    e.LoadSceneNow("main");
+    host.StepFrame();
+    GameManager* profile = GameManager::Instance(e);
+    IMapProgressManager* progress = profile ? profile->GetMapProgressManager() : nullptr;
+    if (!progress) throw std::runtime_error("the start menu made no profile");
+    progress->SetCurrentLevel(level);
     e.LoadSceneNow(kLevelSceneName);
     host.StepFrame();
 
     RunResult r;
     LevelManager* m = LevelManager::Instance(e);
-    if (!m || !m->levelLoaded()) throw std::runtime_error(fmt::format("level {} did not load", level));
-    bool aiOn = false, preWinAnswered = false;
+    if (!m || !m->levelLoaded() || m->levelNum != level)
+        throw std::runtime_error(fmt::format("level {} did not load", level));
+    // One run is one attempt: the automatic player's own restart is switched off; the popups end it.
+    AIRestart::Of(e).restartLevel = nullptr;
+    PopupPlayer player(e);
+    bool aiOn = false;
     GameState last = m->gameState();
     const double start = e.time().unscaledTime;
-    while (!player.stored) {
+    for (;;) {
         if (e.time().unscaledTime - start > options.maxRunSeconds) {
             r.timedOut = true;
             break;
         }
         m = LevelManager::Instance(e);
-        if (!m) break;
+        if (!m) throw std::runtime_error(fmt::format("level {} left its scene during the run", level));
         const GameState s = m->gameState();
-        if (s != last && s == GameState::Regen) ++r.reshuffles;
-        last = s;
-        if (player.onHidden.count("play2")) player.Hide("play2");
+        if (s != last) {
+            if (s == GameState::Regen) ++r.reshuffles;
+            if (s == GameState::PreWin) r.movesLeft = m->moves ? m->moves->GetValue() : 0;
+            last = s;
+        }
         if (s == GameState::Playing && !aiOn) {
+            AIRestart::Of(e).restartLevel = nullptr;
             if (Field* f = Field::Instance(e)) f->SetAI(true);
             aiOn = true;
         }
-        if (s == GameState::Prefailed) {
-            if (options.takeContinues) {
-                ++r.continues;
-                if (m->moves) m->moves->IncrementValue(kContinueMoves);
-                m->SetGameState(GameState::Playing);
-            } else {
-                m->SetGameState(GameState::GameOver);
-            }
-        } else if (s == GameState::GameOver) {
+        if (player.Shown("MenuComplete")) {
+            r.win = true;
+            r.stars = progress->LoadLevelStarsCount(level);
+            r.score = e.prefs().GetInt(progress->GetScoreKey(level), 0);
             break;
-        } else if (s == GameState::PreWin && !preWinAnswered && player.WasShown("preComplete")) {
-            preWinAnswered = true;
-            r.movesLeft = m->moves ? m->moves->GetValue() : 0;
-            m->SetGameState(GameState::PreWinAnimation);
         }
+        if (player.Shown("MenuFailed")) break;
+        player.Answer("MenuPlay", "Panel/Play");
+        if (player.Shown("OutOfMoves")) {
+            if (options.takeContinues) {
+                const int price = m->gameSettings ? m->gameSettings->continuePrice : 0;
+                // The designer asks how far continues carry a player, not whether the purse holds out.
+                if (profile->GetCoins() < price) profile->SetCoins(price);
+                if (player.Answer("OutOfMoves", "Panel/Buy")) ++r.continues;
+            } else {
+                player.Answer("OutOfMoves", "Panel/Close");
+            }
+        }
+        for (const char* name : {"MenuPlay", "OutOfMoves"}) player.Forget(name);
         host.StepFrame();
     }
     r.gameSeconds = e.time().unscaledTime - start;
-    if (player.stored) {
-        r.win = true;
-        r.stars = player.stars;
-        r.score = player.score;
-    }
     return r;
 }
 
@@ -210,42 +221,72 @@ LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResu
 }
 
 std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<void(const std::string&)>& progress) {
-    std::vector<LevelStats> out;
-    const int workers = std::max(1, options.workers);
-    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+    const int levels = std::max(0, options.lastLevel - options.firstLevel + 1);
+    const int runs = std::max(0, options.runs);
+    struct PerLevel {
         int colors = 0, moves = 0;
-        {
-            engine::HeadlessHost probe({.resourceRoots = options.resourceRoots, .openPreferences = false});
-            auto lvl = Level::Load(probe.engine().resources(), level);
-            colors = lvl->colors;
-            moves = lvl->moves;
-        }
-        std::vector<RunResult> results(size_t(options.runs));
-        std::atomic<int> next{0};
-        std::mutex errorMutex;
-        std::string error;
-        const auto t0 = std::chrono::steady_clock::now();
-        auto work = [&] {
-            for (int i = next++; i < options.runs; i = next++) {
-                try {
-                    results[size_t(i)] = PlayRun(options, level, RunSeed(options.seed, level, i));
-                } catch (const std::exception& ex) {
-                    std::lock_guard lock(errorMutex);
-                    if (error.empty()) error = ex.what();
-                }
+        std::vector<RunResult> results;
+        std::vector<double> wall;
+        int finished = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+    std::vector<PerLevel> per(static_cast<size_t>(levels));
+    for (int i = 0; i < levels; ++i) {
+        engine::HeadlessHost probe({.resourceRoots = options.resourceRoots, .openPreferences = false});
+        auto lvl = Level::Load(probe.engine().resources(), options.firstLevel + i);
+        per[size_t(i)].colors = lvl->colors;
+        per[size_t(i)].moves = lvl->moves;
+        per[size_t(i)].results.resize(size_t(runs));
+        per[size_t(i)].wall.resize(size_t(runs));
+    }
+    // One queue of every run of every level, in level order, so no worker idles at a level's end.
+    const int jobs = levels * runs;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::string error;
+    int done = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto work = [&] {
+        for (int j = next++; j < jobs && !failed; j = next++) {
+            const int li = j / runs, run = j % runs;
+            const int level = options.firstLevel + li;
+            PerLevel& pl = per[size_t(li)];
+            const auto r0 = std::chrono::steady_clock::now();
+            try {
+                pl.results[size_t(run)] = PlayRun(options, level, RunSeed(options.seed, level, run));
+            } catch (const std::exception& ex) {
+                std::lock_guard lock(mutex);
+                if (error.empty()) error = fmt::format("level {}: {}", level, ex.what());
+                failed = true;
+                return;
             }
-        };
-        std::vector<std::thread> threads;
-        for (int w = 1; w < workers; ++w) threads.emplace_back(work);
-        work();
-        for (auto& t : threads) t.join();
-        if (!error.empty()) throw std::runtime_error(fmt::format("level {}: {}", level, error));
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        out.push_back(Summarise(level, colors, moves, results, wall * workers));
-        const LevelStats& s = out.back();
-        if (progress)
-            progress(fmt::format("level {} ({}/{}): {} runs, win {:.0f} %, {:.1f} s", level, level - options.firstLevel + 1,
-                                 options.lastLevel - options.firstLevel + 1, s.runs, s.WinChance() * 100, wall));
+            const auto r1 = std::chrono::steady_clock::now();
+            pl.wall[size_t(run)] = std::chrono::duration<double>(r1 - r0).count();
+            std::lock_guard lock(mutex);
+            if (pl.finished++ == 0) pl.started = r0;
+            ++done;
+            if (pl.finished == runs && progress) {
+                int wins = 0;
+                for (const RunResult& r : pl.results) wins += r.win;
+                progress(fmt::format("level {}: {} runs, win {:.0f} %, {:.1f} s ({}/{} runs done, {:.0f} s)", level,
+                                     runs, 100.0 * wins / runs, std::chrono::duration<double>(r1 - pl.started).count(),
+                                     done, jobs, std::chrono::duration<double>(r1 - t0).count()));
+            }
+        }
+    };
+    const int workers = std::clamp(options.workers, 1, std::max(1, jobs));
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    if (!error.empty()) throw std::runtime_error(error);
+    std::vector<LevelStats> out;
+    for (int i = 0; i < levels; ++i) {
+        const PerLevel& pl = per[size_t(i)];
+        double wall = 0;
+        for (double w : pl.wall) wall += w;
+        out.push_back(Summarise(options.firstLevel + i, pl.colors, pl.moves, pl.results, wall));
     }
     return out;
 }
