@@ -69,7 +69,9 @@ Task BombPairSequence(Ref<Field> field, BonusItem::UseRef first, BonusItem::UseR
     });
     Ref<engine::GameObject> effect = go;
     // Made before the wait: GCC 12 destroys a capturing lambda made inside a co_await twice.
-    std::function<bool()> over = [effect, blasted] { return *blasted || !effect || !effect->activeInHierarchy(); };
+    std::function<bool()> over = [effect, blasted] {
+        return *blasted || !effect || !effect->activeInHierarchy();
+    };
     co_await engine::WaitUntil(over);
     (*shared)();
 }
@@ -89,24 +91,11 @@ void Bomb::ActivateBonus(bool byTouch, std::function<void()> callback) {
 }
 
 void Bomb::DoubleBonusStartAnimation(BonusItem& secondBonus, std::function<void()> callback, float time) {
-    Field* f = Board();
-    if (!f) {
-        if (callback) callback();
-        return;
-    }
-    if (secondBonus.type == BonusItemTypes::Bomb)
-        AnimateBombBomb(secondBonus, std::move(callback), time);
-    else
-        BonusBoard(*f).AnimateBombRocket(*this, secondBonus, std::move(callback), time);
+    StartPairAnimation(secondBonus, BonusItemTypes::Bomb, &BombPairSequence, std::move(callback), time);
 }
 
 void Bomb::AnimateBombBomb(BonusItem& secondBonus, std::function<void()> callback, float time) {
-    Field* f = Board();
-    if (!f) {
-        if (callback) callback();
-        return;
-    }
-    BonusBoard(*f).Run(BombPairSequence(f, UseRef(this), UseRef(&secondBonus), std::move(callback), time));
+    RunPairSequence(secondBonus, &BombPairSequence, std::move(callback), time);
 }
 
 }  // namespace tapfall

@@ -15,6 +15,30 @@ namespace tapfall {
 using engine::Ref;
 using engine::Vec3;
 
+// ---- pairs ---------------------------------------------------------------------------------------
+
+void BonusItem::RunPairSequence(BonusItem& secondBonus, PairSequence sequence, std::function<void()> callback,
+                                float time) {
+    Field* f = Board();
+    if (!f) {
+        if (callback) callback();
+        return;
+    }
+    BonusBoard(*f).Run(sequence(f, UseRef(this), UseRef(&secondBonus), std::move(callback), time));
+}
+
+void BonusItem::StartPairAnimation(BonusItem& secondBonus, BonusItemTypes sameKind, PairSequence samePair,
+                                   std::function<void()> callback, float time) {
+    if (secondBonus.type == sameKind)
+        return RunPairSequence(secondBonus, samePair, std::move(callback), time);
+    Field* f = Board();
+    if (!f) {
+        if (callback) callback();
+        return;
+    }
+    BonusBoard(*f).AnimateBombRocket(*this, secondBonus, std::move(callback), time);
+}
+
 // ---- uses ----------------------------------------------------------------------------------------
 
 void BonusItem::UseState::Finish() {
@@ -37,7 +61,8 @@ BonusItem* BonusItem::UseRef::Get() const {
     return b && b->use_ == state_ ? b : nullptr;
 }
 
-std::function<void()> BonusItem::Once(std::function<void()> callback, std::vector<std::shared_ptr<UseState>> uses) {
+std::function<void()> BonusItem::Once(std::function<void()> callback,
+                                      std::vector<std::shared_ptr<UseState>> uses) {
     auto pending = std::make_shared<bool>(true);
     return [pending, callback = std::move(callback), uses = std::move(uses)]() mutable {
         if (!*pending) return;
@@ -80,7 +105,9 @@ void BonusItem::OnEnable() {
     }
 }
 
-Field* BonusItem::Board() const { return Field::Instance(GetEngine()); }
+Field* BonusItem::Board() const {
+    return Field::Instance(GetEngine());
+}
 
 bool BonusItem::OnBoard() const {
     Field* f = Board();
@@ -99,10 +126,14 @@ void BonusItem::FinishOwnDestruction() {
 
 std::string BonusItem::TemplateName(BonusItemTypes kind) {
     switch (kind) {
-        case BonusItemTypes::Rocket: return "Rocket";
-        case BonusItemTypes::Bomb: return "Bomb";
-        case BonusItemTypes::Pinwheel: return "Pinwheel";
-        case BonusItemTypes::None: break;
+        case BonusItemTypes::Rocket:
+            return "Rocket";
+        case BonusItemTypes::Bomb:
+            return "Bomb";
+        case BonusItemTypes::Pinwheel:
+            return "Pinwheel";
+        case BonusItemTypes::None:
+            break;
     }
     return "";
 }
@@ -176,7 +207,8 @@ std::function<void()> BonusItem::JoinCombination(std::function<void()> callback)
     return Once(std::move(callback), {use_});
 }
 
-void BonusItem::DoubleBonusStartAnimation(BonusItem& /*secondBonus*/, std::function<void()> callback, float /*time*/) {
+void BonusItem::DoubleBonusStartAnimation(BonusItem& /*secondBonus*/, std::function<void()> callback,
+                                          float /*time*/) {
     // No combined effect of its own: the pair ends at once.
     if (callback) callback();
 }
@@ -185,8 +217,8 @@ void BonusItem::AnimateBonus(engine::Vec2Int /*cell*/, std::function<void()> cal
     if (callback) callback();
 }
 
-void BonusItem::DestroyItemStart(bool /*noScore*/, float /*delay*/, bool /*noEffect*/, std::string /*effectName*/,
-                                 bool /*destroyAround*/) {
+void BonusItem::DestroyItemStart(bool /*noScore*/, float /*delay*/, bool /*noEffect*/,
+                                 std::string /*effectName*/, bool /*destroyAround*/) {
     if (activated) return;
     UseRef self(this);
     ActivateBonus(false, [self] {
@@ -195,7 +227,8 @@ void BonusItem::DestroyItemStart(bool /*noScore*/, float /*delay*/, bool /*noEff
 }
 
 void BonusItem::CheckDoubleBonus(BonusItem& secondBonus, std::function<void()> callback) {
-    if (auto* overlay = dynamic_cast<OverlapItem*>(secondBonus.overlapItem())) overlay->destroyWithItem = true;
+    if (auto* overlay = dynamic_cast<OverlapItem*>(secondBonus.overlapItem()))
+        overlay->destroyWithItem = true;
     const BonusItemTypes second = secondBonus.type;
     if (second == BonusItemTypes::Pinwheel && type != BonusItemTypes::Pinwheel) {
         // The pinwheel takes the tap as if it were tapped itself; it may pick another partner.
@@ -220,7 +253,8 @@ void BonusItem::ActivateDoubleBonus(const UseRef& secondBonus, std::function<voi
     if (callback) callback();
 }
 
-std::function<bool(const Item*)> BonusItem::NotAnyIsBonus(const UseRef& firstBonus, const UseRef& secondBonus) {
+std::function<bool(const Item*)> BonusItem::NotAnyIsBonus(const UseRef& firstBonus,
+                                                          const UseRef& secondBonus) {
     return [firstBonus, secondBonus](const Item* item) {
         return item && item->explodable && !firstBonus.Is(item) && !secondBonus.Is(item);
     };

@@ -17,13 +17,14 @@
 #include "core/Enums.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 
 namespace tapfall {
 
 class Field;
 
 class BonusItem : public Item, public IBonus {
-public:
+  public:
     // What one use of a bonus object has done.
     struct UseState {
         BonusItemTypes type = BonusItemTypes::None;
@@ -36,7 +37,7 @@ public:
 
     // A bonus in one of its uses.
     class UseRef {
-    public:
+      public:
         UseRef() = default;
         UseRef(BonusItem* bonus);  // NOLINT: the bonus in its current use
         // The bonus while the object still serves this use, else null.
@@ -49,7 +50,7 @@ public:
         // over) or will not (it is still on the board but nothing sets it off).
         bool Finished() const { return !state_ || state_->finished || !state_->activated; }
 
-    private:
+      private:
         engine::Ref<BonusItem> item_;
         std::shared_ptr<UseState> state_;
     };
@@ -82,7 +83,8 @@ public:
     void ActivateBonus(bool byTouch, std::function<void()> callback) override;
 
     // The gathering of a pair and the start of the combined effect; time is the gathering time.
-    virtual void DoubleBonusStartAnimation(BonusItem& secondBonus, std::function<void()> callback, float time);
+    virtual void DoubleBonusStartAnimation(BonusItem& secondBonus, std::function<void()> callback,
+                                           float time);
     // Launches a flight from a cell (the rocket).
     virtual void AnimateBonus(engine::Vec2Int cell, std::function<void()> callback);
     // How other effects destroy a bonus: a bonus that has not gone off goes off, and its destruction
@@ -96,7 +98,8 @@ public:
     // The effect of a gathered pair (two bombs: the 5 x 5 blast).
     void ActivateDoubleBonus(const UseRef& secondBonus, std::function<void()> callback);
     // Items that exist, are explodable and are neither of the two bonuses (in the uses given).
-    static std::function<bool(const Item*)> NotAnyIsBonus(const UseRef& firstBonus, const UseRef& secondBonus);
+    static std::function<bool(const Item*)> NotAnyIsBonus(const UseRef& firstBonus,
+                                                          const UseRef& secondBonus);
 
     // The template name the pool makes copies of a kind by ("Rocket", "Bomb", "Pinwheel").
     static std::string TemplateName(BonusItemTypes kind);
@@ -118,7 +121,7 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-protected:
+  protected:
     // The common start of every activation: marks it as gone off; on a tap next to another bonus,
     // counts a move and combines with one of them at random; else plays the activation sound. Returns
     // the completion the single effect reports through, or an empty function when there is no single
@@ -127,11 +130,21 @@ protected:
     // Takes the bonus into a combination as its second: it goes off with it and ends with callback.
     std::function<void()> JoinCombination(std::function<void()> callback);
     void PlayActivateSound();
+    // A sequence that plays a pair of bonuses of one kind on the board.
+    using PairSequence = engine::Task (*)(engine::Ref<Field> field, UseRef first, UseRef second,
+                                          std::function<void()> callback, float time);
+    // Runs the pair sequence of this bonus and secondBonus; without a board the callback comes at once.
+    void RunPairSequence(BonusItem& secondBonus, PairSequence sequence, std::function<void()> callback,
+                         float time);
+    // The start of a rocket's or a bomb's pair: a partner of sameKind plays samePair, any other the
+    // bomb-and-rocket sequence.
+    void StartPairAnimation(BonusItem& secondBonus, BonusItemTypes sameKind, PairSequence samePair,
+                            std::function<void()> callback, float time);
     // The level's count of moves made + 1 (each bonus that goes off is a move of its own there).
     void AddMove();
     Field* Board() const;
 
-private:
+  private:
     std::shared_ptr<UseState> use_ = std::make_shared<UseState>();
     engine::Ref<BonusItem> invitedBy_;  // the tapped bonus that hands its tap on to this pinwheel
 };

@@ -76,9 +76,13 @@ Task RocketPairSequence(Ref<Field> field, BonusItem::UseRef first, BonusItem::Us
         player->onSignal.Subscribe([lines, board2, fx, at](int id) {
             if (!board2 || !fx) return;
             BonusBoard b(*board2);
-            auto keep = [](const std::vector<Item*>& v) { return std::vector<Ref<Item>>(v.begin(), v.end()); };
-            if (id == 1) lines->columns = keep(b.GetDoubleRocketLaunchHorizontal(fx->pos()));
-            else if (id == 2) lines->rows = keep(b.GetDoubleRocketLaunchVertical(fx->pos()));
+            auto keep = [](const std::vector<Item*>& v) {
+                return std::vector<Ref<Item>>(v.begin(), v.end());
+            };
+            if (id == 1)
+                lines->columns = keep(b.GetDoubleRocketLaunchHorizontal(fx->pos()));
+            else if (id == 2)
+                lines->rows = keep(b.GetDoubleRocketLaunchVertical(fx->pos()));
             else if (id == 0) {
                 int sum = 0;
                 for (auto* list : {&lines->rows, &lines->columns})
@@ -97,7 +101,9 @@ bool Rocket::IsHorrizontal() const {
     return std::cos(r) > 0.999f;
 }
 
-void Rocket::SetHorizontal(bool horizontal) { transform().SetLocalRotation(horizontal ? 0.f : -90.f); }
+void Rocket::SetHorizontal(bool horizontal) {
+    transform().SetLocalRotation(horizontal ? 0.f : -90.f);
+}
 
 void Rocket::OnEnable() {
     BonusItem::OnEnable();
@@ -105,7 +111,9 @@ void Rocket::OnEnable() {
     RocketPositionAdjust();
 }
 
-void Rocket::Update() { RocketPositionAdjust(); }
+void Rocket::Update() {
+    RocketPositionAdjust();
+}
 
 void Rocket::RocketPositionAdjust() {
     if (transform().childCount() == 0) return;
@@ -152,24 +160,11 @@ void Rocket::AnimateBonus(Vec2Int cell, std::function<void()> callback) {
 }
 
 void Rocket::DoubleBonusStartAnimation(BonusItem& secondBonus, std::function<void()> callback, float time) {
-    Field* f = Board();
-    if (!f) {
-        if (callback) callback();
-        return;
-    }
-    if (secondBonus.type == BonusItemTypes::Rocket)
-        AnimateRocketRocket(secondBonus, std::move(callback), time);
-    else
-        BonusBoard(*f).AnimateBombRocket(*this, secondBonus, std::move(callback), time);
+    StartPairAnimation(secondBonus, BonusItemTypes::Rocket, &RocketPairSequence, std::move(callback), time);
 }
 
 void Rocket::AnimateRocketRocket(BonusItem& secondBonus, std::function<void()> callback, float time) {
-    Field* f = Board();
-    if (!f) {
-        if (callback) callback();
-        return;
-    }
-    BonusBoard(*f).Run(RocketPairSequence(f, UseRef(this), UseRef(&secondBonus), std::move(callback), time));
+    RunPairSequence(secondBonus, &RocketPairSequence, std::move(callback), time);
 }
 
 }  // namespace tapfall
