@@ -274,7 +274,10 @@ Task LevelManager::ActivateTappedBonus(Ref<Item> tapped, std::shared_ptr<bool> m
     *moved = true;
     const bool* done = finished.get();
     co_await engine::WaitUntil([done] { return *done; });
-    if (OnBoard(tapped.Get())) tapped->DestroyItemFinish(0, false, "", false);
+    // The object may have gone back to the pool and serve as a new bonus by now: only the one that went
+    // off is finished here.
+    if (OnBoard(tapped.Get()) && tapped->Bonus() && tapped->Bonus()->IsActivated())
+        tapped->DestroyItemFinish(0, false, "", false);
 }
 
 Task LevelManager::MatchGroup(Ref<Item> itemMatching, std::shared_ptr<bool> moved) {
@@ -641,7 +644,7 @@ void LevelManager::Update() {
             if (t.phase == engine::TouchPhase::Began) pressed = true;
         if (pressed) SkipWin();
     }
-    if (!DebugSettings || !DebugSettings->enableShortcuts) return;
+    if (!DebugSettings || !DebugSettings->ShortcutsOn()) return;
     auto down = [&input](const KeyCode& k) { return k.code() != KeyCode::None && input.GetKeyDown(k.Name()); };
     if (down(DebugSettings->Regen)) SetGameState(GameState::Regen);
     if (down(DebugSettings->Win)) SetGameState(GameState::PreWin);
