@@ -60,9 +60,10 @@ TEST_F(PopupActions, WithoutAMapStartGameOffersTheFirstLevelWithoutStarsUpToTheL
     ASSERT_NE(Shown("MenuPlay"), nullptr);
     EXPECT_EQ(Progress().CurrentLevel(), 3);
     Tap("MenuPlay", "Panel/Close");
-    StarLevels(10);  // every shipped level done
+    const int last = int(engine().resources().List("Levels").size());
+    StarLevels(last);  // every shipped level done
     Tap("MainMenu", "Play");
-    EXPECT_EQ(Progress().CurrentLevel(), 10) << "there is no level 11 to open";
+    EXPECT_EQ(Progress().CurrentLevel(), last) << "there is no level " << last + 1 << " to open";
     EXPECT_EQ(SceneOpened(), "") << "the level-start popup waits for its own play button";
 }
 
