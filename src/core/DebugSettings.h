@@ -5,6 +5,14 @@
 
 namespace tapfall {
 
+// A development build is one without NDEBUG (CMake's Debug: the dev and asan presets); a release build
+// ignores the shortcut keys whatever the settings say.
+#ifdef NDEBUG
+inline constexpr bool kDevelopmentBuild = false;
+#else
+inline constexpr bool kDevelopmentBuild = true;
+#endif
+
 struct DebugSettings {
     static constexpr const char* kPath = "Settings/DebugSettings";
 
@@ -15,10 +23,13 @@ struct DebugSettings {
     KeyCode Win;                  // forces PreWin
     KeyCode Lose;                 // forces Prefailed
     KeyCode Restart;
-    KeyCode Back;                 // acts as the back button
-    KeyCode Regen;                // forces board regeneration
+    KeyCode Back;   // acts as the back button
+    KeyCode Regen;  // forces board regeneration
 
     bool operator==(const DebugSettings&) const = default;
+
+    // Whether the Win, Lose, Restart and Regen keys work in this build.
+    bool ShortcutsOn() const { return kDevelopmentBuild && enableShortcuts; }
 
     template <class V>
     static void Describe(V& v) {
