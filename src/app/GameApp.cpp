@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <random>
 
+#include "app/AutoPlay.h"
 #include "app/Scenes.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlHost.h"
@@ -24,6 +25,13 @@ std::string Join(const std::vector<std::string>& names) {
     std::string out;
     for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
+}
+
+void StartAutoPlay(engine::Engine& engine, const AppOptions& options) {
+    if (!options.autoplay) return;
+    AutoPlayStop stop = AutoPlayStop::Never;
+    AutoPlay::ParseStop(options.stopAt.empty() ? "never" : options.stopAt, stop);
+    AutoPlay::Start(engine, stop);
 }
 
 fs::path ExecutablePath(const char* argv0) {
@@ -53,6 +61,17 @@ std::optional<AppOptions> GameApp::Parse(int argc, const char* const* argv, int&
     cli.add_option("--resources", o.resources, "Add a resource folder, searched before the default ones")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--headless", o.headless, "Run on the fixed-step back end: no window, no sound");
+    cli.add_flag("--autoplay", o.autoplay,
+                 "The automatic player plays the level, starting it from the level-start popup");
+    cli.add_option("--stop-at", o.stopAt,
+                   "With --autoplay: quit shortly after a combination goes off (combo) or the win popup "
+                   "comes in (win)")
+        ->check(CLI::IsMember({"combo", "win"}))
+        ->needs("--autoplay");
+    cli.add_option("--step", o.step,
+                   "Advance the game by this many seconds each window frame (a run repeats from its seed, "
+                   "however fast the machine draws)")
+        ->check(CLI::Range(0.001, 0.25));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -148,6 +167,7 @@ int GameApp::Run(const AppOptions& options, const fs::path& executable) {
         std::string scene;
         if (!Prepare(engine, options, scene)) return kUsage;
         engine.LoadSceneNow(scene);
+        StartAutoPlay(engine, options);
         for (int64_t frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
             host.StepFrame();
             if (engine.QuitRequested()) break;
@@ -178,6 +198,7 @@ int GameApp::Run(const AppOptions& options, const fs::path& executable) {
     so.width = options.width;
     so.height = options.height;
     so.frames = options.frames;
+    so.fixedStep = options.step;
     so.screenshot = options.screenshot;
     so.engine.seed = seed;
     so.engine.resourceRoots = roots;
@@ -194,6 +215,7 @@ int GameApp::Run(const AppOptions& options, const fs::path& executable) {
     std::string scene;
     if (!Prepare(engine, options, scene)) return kUsage;
     engine.LoadSceneNow(scene);
+    StartAutoPlay(engine, options);
     return host->Run() == 0 ? kOk : kFailed;
 }
 

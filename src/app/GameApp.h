@@ -24,6 +24,9 @@ struct AppOptions {
     std::filesystem::path dataDir;                 // the preference store's folder
     std::vector<std::filesystem::path> resources;  // searched before the default roots
     bool headless = false;
+    bool autoplay = false;  // the board's automatic player plays the level (AutoPlay)
+    std::string stopAt;     // with autoplay: "combo" or "win" quits shortly after that moment
+    double step = 0;        // > 0: every window frame advances the game by this many seconds
 };
 
 class GameApp {

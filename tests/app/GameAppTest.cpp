@@ -44,6 +44,11 @@ TEST(GameApp, ReadsItsCommandLine) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->dataDir, "/tmp/prefs");
     EXPECT_TRUE(o->headless);
+    o = Parse({"--level", "4", "--autoplay", "--stop-at", "combo", "--step", "0.02"}, code);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->stopAt, "combo");
+    EXPECT_DOUBLE_EQ(o->step, 0.02);
     auto d = Parse({}, code);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->width, 540);
@@ -55,7 +60,10 @@ TEST(GameApp, ReadsItsCommandLine) {
                                          {"--level", "0"},
                                          {"--frames", "-5"},
                                          {"--resources", "/no/such/folder"},
-                                         {"--no-such-flag"}}) {
+                                         {"--no-such-flag"},
+                                         {"--stop-at", "win"},
+                                         {"--autoplay", "--stop-at", "lose"},
+                                         {"--step", "0"}}) {
         code = -1;
         EXPECT_FALSE(Parse(bad, code)) << bad[0];
         EXPECT_EQ(code, GameApp::kUsage) << bad[0];
@@ -65,7 +73,7 @@ TEST(GameApp, ReadsItsCommandLine) {
     std::string help = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, GameApp::kOk);
     for (const char* flag : {"--scene", "--level", "--seed", "--frames", "--screenshot", "--window",
-                             "--data-dir", "--resources", "--headless"})
+                             "--data-dir", "--resources", "--headless", "--autoplay", "--stop-at", "--step"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

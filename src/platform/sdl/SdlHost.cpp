@@ -249,7 +249,7 @@ bool SdlHost::StepFrame(double dt) {
 int SdlHost::Run() {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    double dt = 1.0 / 60.0;
+    double dt = options_.fixedStep > 0 ? options_.fixedStep : 1.0 / 60.0;
     while (true) {
         PumpEvents();
         if (minimized_ && !quit_) {
@@ -262,7 +262,7 @@ int SdlHost::Run() {
         if (final) break;
         Uint64 now = SDL_GetPerformanceCounter();
         double took = double(now - last) / double(freq);
-        if (options_.maxFps > 0) {
+        if (options_.maxFps > 0 && options_.fixedStep <= 0) {  // a fixed step runs as fast as it draws
             double budget = 1.0 / options_.maxFps;
             if (took < budget) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(budget - took));
@@ -270,7 +270,7 @@ int SdlHost::Run() {
                 took = double(now - last) / double(freq);
             }
         }
-        dt = took;
+        dt = options_.fixedStep > 0 ? options_.fixedStep : took;
         last = now;
     }
     quit_ = true;

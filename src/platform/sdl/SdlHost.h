@@ -36,6 +36,7 @@ struct SdlHostOptions {
     bool hidden = false;
     int maxFps = 60;                   // 0: as fast as the display allows
     int64_t frames = 0;                // quit after this many frames; 0: until the window closes
+    double fixedStep = 0;              // > 0: each frame advances the game by this, not by the clock
     std::filesystem::path screenshot;  // save the last drawn frame here (PNG) before quitting
     bool keepEveryFrame = false;       // read back every frame (tests that look at frames as they go)
     bool sound = true;                 // play the audio model through SDL2_mixer

@@ -1,0 +1,99 @@
+#include "app/AutoPlay.h"
+
+#include "board/AIRestart.h"
+#include "board/Field.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/InputSystem.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderList.h"
+#include "level/LevelManager.h"
+#include "ui/Popup.h"
+#include "ui/PopupManager.h"
+
+namespace tapfall {
+
+namespace {
+constexpr double kSettle = 0.6;  // seconds a popup is up before it is answered (its show animation is over)
+// Effects that only a combination of two bonuses (or a pinwheel turning its colour) puts on the board.
+constexpr const char* kComboEffects[] = {"RocketRocket", "BombBomb", "RocketBomb", "Lightning"};
+
+Popup* Shown(engine::Engine& e, const std::string& name) {
+    PopupManager* m = PopupManager::Instance(e);
+    if (!m) return nullptr;
+    for (Popup* p : m->ShownPopups())
+        if (p->gameObject().name == name) return p;
+    return nullptr;
+}
+}  // namespace
+
+bool AutoPlay::ParseStop(const std::string& word, AutoPlayStop& out) {
+    if (word == "never")
+        out = AutoPlayStop::Never;
+    else if (word == "combo")
+        out = AutoPlayStop::Combo;
+    else if (word == "win")
+        out = AutoPlayStop::Win;
+    else
+        return false;
+    return true;
+}
+
+AutoPlay& AutoPlay::Start(engine::Engine& engine, AutoPlayStop stop) {
+    engine::GameObject& go = engine.CreateGameObject("AutoPlay");
+    engine.DontDestroyOnLoad(go);
+    auto& pilot = go.AddComponent<AutoPlay>();
+    pilot.stop = stop;
+    return pilot;
+}
+
+bool AutoPlay::ComboOnBoard() const {
+    for (const char* name : kComboEffects)
+        if (engine::GameObject* go = GetEngine().Find(name); go && go->activeInHierarchy()) return true;
+    return false;
+}
+
+void AutoPlay::Answer(const std::string& popup, const std::string& path) {
+    engine::Engine& e = GetEngine();
+    Popup* p = Shown(e, popup);
+    if (!p) {
+        popups_.erase(popup);
+        return;
+    }
+    const double now = e.time().unscaledTime;
+    auto [it, fresh] = popups_.try_emplace(popup, Seen{now, false});
+    if (fresh || it->second.answered || now - it->second.since < kSettle) return;
+    it->second.answered = true;
+    engine::Transform* t = p->transform().Find(path);
+    auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    engine::Vec2 c[4];
+    if (!rect || !t->gameObject().GetComponent<engine::Button>()) {
+        e.log().Error("AutoPlay: the popup " + popup + " has no button " + path);
+    } else {
+        engine::RenderList().Build(e);  // lays the canvases out, as drawing does
+        if (rect->GetScreenCorners(c)) engine::InputSystem::Of(e).Click((c[0] + c[2]) / 2.f);
+    }
+}
+
+void AutoPlay::Update() {
+    engine::Engine& e = GetEngine();
+    const double now = e.time().unscaledTime;
+    if (seenAt_ >= 0) {
+        if (now - seenAt_ >= stopDelay) e.RequestQuit();
+        return;
+    }
+    Answer("MenuPlay", "Panel/Play");
+    Answer("OutOfMoves", "Panel/Close");
+    LevelManager* m = LevelManager::Instance(e);
+    if (m && m->gameState() == GameState::Playing) {
+        // The run ends on the level's own popups, not on the automatic player's restart.
+        AIRestart::Of(e).restartLevel = nullptr;
+        if (Field* f = Field::Instance(e); f && !f->AI()) f->SetAI(true);
+    }
+    if ((stop == AutoPlayStop::Combo && ComboOnBoard()) ||
+        (stop == AutoPlayStop::Win && Shown(e, "MenuComplete")))
+        seenAt_ = now;
+}
+
+}  // namespace tapfall
