@@ -16,12 +16,15 @@ ObjectPooler* ObjectPooler::Instance() {
     return e ? e->GetInstance<ObjectPooler>() : nullptr;
 }
 
-ObjectPooler* ObjectPooler::Instance(engine::Engine& engine) { return engine.GetInstance<ObjectPooler>(); }
+ObjectPooler* ObjectPooler::Instance(engine::Engine& engine) {
+    return engine.GetInstance<ObjectPooler>();
+}
 
 void ObjectPooler::OnEnable() {
     LoadFromScriptable();
     auto& e = GetEngine();
-    if (ObjectPooler* current = e.GetInstance<ObjectPooler>(); current && current != this) e.ReleaseInstance(*current);
+    if (ObjectPooler* current = e.GetInstance<ObjectPooler>(); current && current != this)
+        e.ReleaseInstance(*current);
     e.ClaimInstance(*this);
     IObjectPool::Register(*this, *this);
     ClearNullElements();
@@ -41,7 +44,8 @@ void ObjectPooler::OnDestroy() {
 void ObjectPooler::LoadFromScriptable() {
     auto& res = GetEngine().resources();
     PoolSettings = nullptr;
-    if (res.Exists(PoolerScriptable::kPath)) PoolSettings = res.TryLoad<PoolerScriptable>(PoolerScriptable::kPath);
+    if (res.Exists(PoolerScriptable::kPath))
+        PoolSettings = res.TryLoad<PoolerScriptable>(PoolerScriptable::kPath);
     std::vector<ObjectPoolItem> list;
     if (PoolSettings) list = PoolSettings->itemsToPool;
     for (const char* folder : {"Blocks", "Prefabs"}) {
@@ -123,8 +127,8 @@ void ObjectPooler::ClearNullElements() {
     std::erase_if(pooledObjects, [](const engine::Ref<PoolBehaviour>& m) { return !m; });
 }
 
-GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Object* /*activatedBy*/, bool active,
-                                          bool canBeActive) {
+GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Object* /*activatedBy*/,
+                                          bool active, bool canBeActive) {
     ClearNullElements();
     PoolBehaviour* answer = nullptr;
     for (auto& ref : pooledObjects) {
@@ -143,6 +147,7 @@ GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Objec
             if (item.objectToPool.Empty() || item.objectToPool.Name() != name || !item.shouldExpand) continue;
             if (!GetEngine().resources().HasTemplate(item.objectToPool.Path())) continue;
             answer = CreatePooledObject(item);
+            if (answer) CountGrowth(item);
             break;
         }
     }
@@ -151,7 +156,25 @@ GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Objec
     return &answer->gameObject();
 }
 
-void ObjectPooler::PutBack(GameObject& obj) { obj.SetActive(false); }
+void ObjectPooler::CountGrowth(const ObjectPoolItem& item) {
+    const std::string name = item.objectToPool.Name();
+    if (grown_[name]++ > 0) return;
+    int prepared = 0;
+    for (const ObjectPoolItem& other : itemsToPool)
+        if (other.objectToPool.Name() == name) prepared = std::max(prepared, other.amountToPool);
+    GetEngine().log().Warningf(
+        "pool: {} ran out of its {} prepared copies and grew; raise amountToPool of {}", name, prepared,
+        item.objectToPool.Path());
+}
+
+int ObjectPooler::Grown(const std::string& name) const {
+    const auto it = grown_.find(name);
+    return it == grown_.end() ? 0 : it->second;
+}
+
+void ObjectPooler::PutBack(GameObject& obj) {
+    obj.SetActive(false);
+}
 
 void ObjectPooler::HideObjects(const std::string& tag) {
     for (PoolBehaviour* m : GetEngine().FindObjectsOfType<PoolBehaviour>())
@@ -161,7 +184,8 @@ void ObjectPooler::HideObjects(const std::string& tag) {
 void ObjectPooler::DestroyObjects(const std::string& tag) {
     for (auto& ref : pooledObjects)
         if (ref && ref->itemName == tag) GetEngine().Destroy(*ref);
-    std::erase_if(pooledObjects, [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
+    std::erase_if(pooledObjects,
+                  [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
 }
 
 }  // namespace tapfall

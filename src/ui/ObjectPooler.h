@@ -2,7 +2,10 @@
 // The object pool of a scene: copies of object templates made in advance and kept inactive, handed
 // out by template name (the oldest free copy first) and given back by deactivation. The templates are
 // those of the pool settings, then those under "Blocks" and "Prefabs" that carry a PoolBehaviour.
-// When no copy is free, a template that allows it grows by one copy.
+// When no copy is free, a template that allows it grows by one copy; every such copy is counted as
+// growth of that template, and the first one of a template is logged as a warning, so a designer
+// sees which amountToPool to raise.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +24,7 @@ class GameObject;
 namespace tapfall {
 
 class ObjectPooler : public engine::Component, public IObjectPool {
-public:
+  public:
     static constexpr const char* DefaultRootObjectPoolName = "Pooled Objects";
 
     std::string rootPoolName = DefaultRootObjectPoolName;
@@ -51,13 +54,21 @@ public:
     void HideObjects(const std::string& tag);
     void DestroyObjects(const std::string& tag);
 
+    // Copies of the template called name made on demand, beyond those prepared when the pool was
+    // enabled (a copy that could not be built is not counted).
+    int Grown(const std::string& name) const;
+    // The same for every template that grew, by template name.
+    const std::map<std::string, int>& Growth() const { return grown_; }
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::GameObject& Staging();
+    void CountGrowth(const ObjectPoolItem& item);
     bool loaded_ = false;
+    std::map<std::string, int> grown_;
     engine::Ref<engine::GameObject> staging_;  // inactive: copies are built here so none wakes early
 };
 

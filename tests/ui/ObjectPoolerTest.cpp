@@ -1,6 +1,7 @@
 // The scene's object pool: copies made in advance, handed out oldest first, grown one at a time.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "board/BoardComponents.h"
@@ -17,9 +18,10 @@ using engine::GameObject;
 namespace {
 
 class Pool : public tapfall::testing::EngineTest {
-protected:
+  protected:
     Pool() {
-        Reset({.resourceRoots = {tapfall::testing::TestData("ui/pool"), tapfall::testing::GameResourceRoots()[1]}});
+        Reset({.resourceRoots = {tapfall::testing::TestData("ui/pool"),
+                                 tapfall::testing::GameResourceRoots()[1]}});
         RegisterBoardComponents(engine().registry());
         RegisterUiComponents(engine().registry());
         auto& canvas = engine().CreateGameObject("Canvas");
@@ -34,7 +36,7 @@ protected:
         return n;
     }
 
-private:
+  private:
     engine::Ref<ObjectPooler> pool_;
 };
 
@@ -56,12 +58,21 @@ TEST_F(Pool, MakesTheMarkedAmountsInactiveAtStartAndGrowsOnlyWhenAllowed) {
     }
     EXPECT_EQ(handed.size(), 6u);
     EXPECT_EQ(Copies("Five"), 6) << "the sixth request made one more copy";
+    EXPECT_EQ(pool().Grown("Five"), 1);
+    ASSERT_NE(pool().GetPooledObject("Five"), nullptr);
+    EXPECT_EQ(pool().Grown("Five"), 2);
+    EXPECT_EQ(
+        engine().log().Count("pool: Five ran out of its 5 prepared copies and grew; raise amountToPool of "
+                             "Prefabs/Five"),
+        1)
+        << "one warning per template, when it first grows";
 
     EXPECT_EQ(Copies("Fixed"), 2);
     EXPECT_NE(pool().GetPooledObject("Fixed"), nullptr);
     EXPECT_NE(pool().GetPooledObject("Fixed"), nullptr);
     EXPECT_EQ(pool().GetPooledObject("Fixed"), nullptr) << "no growth without shouldExpand";
     EXPECT_EQ(Copies("Fixed"), 2);
+    EXPECT_EQ(pool().Growth(), (std::map<std::string, int>{{"Five", 2}})) << "a refused request is no growth";
 
     // The board reports what the pool cannot give.
     auto& fieldObject = engine().CreateGameObject("Field");
@@ -111,6 +122,7 @@ TEST_F(Pool, ABoardItemThatCannotBePooledIsNeverHandedOutTwice) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(Copies("OneUse"), 3) << "each request made a new copy";
+    EXPECT_EQ(pool().Grown("OneUse"), 2);
 }
 
 TEST_F(Pool, CopiesParkUnderTheirGroupOrTheNamedSceneObject) {
