@@ -136,8 +136,8 @@ TEST_P(Campaign, TheAutomaticPlayerPlaysTheLevelToItsEndWithoutErrorsOrPoolGrowt
     Launch(uint64_t(level));
     EnterLevel(level);
     if (HasFatalFailure()) return;
-    ObjectPooler* pool = ObjectPooler::Instance(engine());
-    ASSERT_NE(pool, nullptr) << "the level scene has no object pool";
+    const engine::Ref<ObjectPooler> pool = ObjectPooler::Instance(engine());
+    ASSERT_TRUE(pool) << "the level scene has no object pool";
     StartPlaying();
     if (HasFatalFailure()) return;
     AIRestart::Of(engine()).restartLevel = nullptr;  // one attempt, ended by the popups
@@ -176,7 +176,8 @@ TEST_P(Campaign, TheAutomaticPlayerPlaysTheLevelToItsEndWithoutErrorsOrPoolGrowt
         << "level " << level << " ended its popups in state " << int(end);
     EXPECT_EQ(Shown("MenuFailed") != nullptr, end == GameState::GameOver) << "level " << level;
     EXPECT_EQ(errors_, "") << "level " << level << " logged errors";
-    ASSERT_EQ(ObjectPooler::Instance(engine()), pool) << "level " << level << " changed its pool during play";
+    ASSERT_TRUE(pool && ObjectPooler::Instance(engine()) == pool.Get())
+        << "level " << level << " changed its pool during play";
     std::string grown;
     for (const auto& [name, copies] : pool->Growth()) grown += fmt::format(" {} +{}", name, copies);
     EXPECT_EQ(grown, "") << "level " << level
