@@ -18,6 +18,10 @@
 //  OnApplicationQuit  once when the application quits, before objects are destroyed.
 //  OnPointer*         see Input: delivered to the top-most interface element or world object hit.
 //  OnTrigger*2D       see Physics: trigger boxes that touch on a fixed step.
+//
+// The empty FixedUpdate, Update and LateUpdate mark their component's kind (its C++ class) as having
+// no such work, so the engine stops calling them for every component of that kind; an override
+// therefore never calls Component's own.
 #include <string>
 
 #include "engine/Object.h"
@@ -29,6 +33,14 @@ class GameObject;
 class Transform;
 struct PointerEventData;
 class Collider2D;
+
+// Which per-frame callbacks of a component kind turned out to be the empty defaults (the engine keeps
+// one per kind).
+struct IdleCallbacks {
+    bool fixedUpdate = false;
+    bool update = false;
+    bool lateUpdate = false;
+};
 
 class Component : public Object {
 public:
@@ -63,9 +75,15 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {
+        if (idle_) idle_->fixedUpdate = true;
+    }
+    virtual void Update() {
+        if (idle_) idle_->update = true;
+    }
+    virtual void LateUpdate() {
+        if (idle_) idle_->lateUpdate = true;
+    }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -97,6 +115,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    IdleCallbacks* idle_ = nullptr;  // the kind's, set when the engine registers the component
+    size_t listIndex_ = 0;           // where the engine listed it at registration; it only moves down
 };
 
 }  // namespace tapfall::engine

@@ -71,6 +71,16 @@ void Engine::Adopt(Object& o) {
     o.engine_ = this;
 }
 
+void Engine::UnlistComponent(const Component& c) {
+    // Compaction only ever moves an entry towards the front, so it is at or below where it was put.
+    if (components_.empty()) return;
+    for (size_t i = std::min(c.listIndex_, components_.size() - 1) + 1; i-- > 0;)
+        if (components_[i] == &c) {
+            components_[i] = nullptr;
+            return;
+        }
+}
+
 void Engine::Forget(Object& o) {
     Slot& s = slots_[o.id_.index];
     s.object = nullptr;
@@ -78,7 +88,15 @@ void Engine::Forget(Object& o) {
     freeSlots_.push_back(o.id_.index);
 }
 
-void Engine::RegisterComponent(Component& c) { components_.push_back(&c); }
+void Engine::RegisterComponent(Component& c) {
+    c.listIndex_ = components_.size();
+    components_.push_back(&c);
+    IdleCallbacks& idle = idleByKind_[std::type_index(typeid(c))];
+    c.idle_ = &idle;
+    if (!idle.fixedUpdate) fixedUpdaters_.push_back({c.Id(), &idle});
+    if (!idle.update) updaters_.push_back({c.Id(), &idle});
+    if (!idle.lateUpdate) lateUpdaters_.push_back({c.Id(), &idle});
+}
 
 GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
     auto go = std::make_unique<GameObject>(std::move(name));
@@ -162,8 +180,7 @@ void Engine::DestroyNow(GameObject& root) {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end());
         for (auto& c : g->components_) {
             if (Resolve(c->Id())) Forget(*c);
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
+            UnlistComponent(*c);
             auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), c.get());
             if (ps != pendingStart_.end()) *ps = nullptr;
         }
@@ -214,15 +231,21 @@ GameObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+// The first active object with the tag, in the order Walk visits them; stops at the first.
+GameObject* FindTagBelow(GameObject* g, std::string_view tag) {
+    if (!g->activeInHierarchy() || g->IsDestroyPending()) return nullptr;
+    if (g->tag == tag) return g;
+    for (auto* ch : g->transform().children())
+        if (auto* f = FindTagBelow(&ch->gameObject(), tag)) return f;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    for (auto* r : roots_) {
-        Walk(r, [&](GameObject* g) {
-            if (!found && g->tag == tag) found = g;
-        });
-        if (found) break;
-    }
-    return found;
+    for (auto* r : roots_)
+        if (auto* f = FindTagBelow(r, tag)) return f;
+    return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
@@ -404,13 +427,22 @@ void Engine::ResumeSequences(WaitKind phase) {
 
 // ---- the loop ------------------------------------------------------------------------------------
 
-template <class F>
-void Engine::ForEachComponent(F&& f) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+template <bool IdleCallbacks::*Idle, class F>
+void Engine::ForEachComponent(std::vector<PassEntry>& list, F&& f) {
+    bool dropped = false;
+    for (size_t i = 0; i < list.size(); ++i) {  // a callback may add components: the size is read each time
+        Component* c = list[i].idle->*Idle ? nullptr : static_cast<Component*>(Resolve(list[i].id));
+        if (!c) {
+            list[i].id = {};
+            dropped = true;
+            continue;
+        }
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         f(*c);
     }
+    if (dropped)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const PassEntry& e) { return e.id.IsNull(); }),
+                   list.end());
 }
 
 void Engine::RunPendingStarts() {
@@ -452,7 +484,7 @@ void Engine::Frame(double unscaledDeltaTime, const std::function<void()>& render
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         RunPendingStarts();
-        ForEachComponent([&](Component& c) {
+        ForEachComponent<&IdleCallbacks::fixedUpdate>(fixedUpdaters_, [&](Component& c) {
             try {
                 c.FixedUpdate();
             } catch (...) {
@@ -469,7 +501,7 @@ void Engine::Frame(double unscaledDeltaTime, const std::function<void()>& render
     time_.deltaTime = realDelta;
 
     RunPendingStarts();
-    ForEachComponent([&](Component& c) {
+    ForEachComponent<&IdleCallbacks::update>(updaters_, [&](Component& c) {
         try {
             c.Update();
         } catch (...) {
@@ -478,7 +510,7 @@ void Engine::Frame(double unscaledDeltaTime, const std::function<void()>& render
     });
     ResumeSequences(WaitKind::None);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
-    ForEachComponent([&](Component& c) {
+    ForEachComponent<&IdleCallbacks::lateUpdate>(lateUpdaters_, [&](Component& c) {
         try {
             c.LateUpdate();
         } catch (...) {
@@ -510,8 +542,7 @@ void Engine::FlushDestroyed() {
             if (!c) continue;
             DestroyComponentNow(*c);
             GameObject* g = c->owner_;
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
+            UnlistComponent(*c);
             auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), c);
             if (ps != pendingStart_.end()) *ps = nullptr;
             Forget(*c);

@@ -215,6 +215,7 @@ private:
     void Adopt(Object& o);
     void Forget(Object& o);
     void RegisterComponent(Component& c);
+    void UnlistComponent(const Component& c);
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void RunPendingStarts();
@@ -224,8 +225,12 @@ private:
     void FinishSequence(SequenceState& s);
     void FlushDestroyed();
     void DoSceneLoad(const std::string& name);
-    template <class F>
-    void ForEachComponent(F&& f);
+    struct PassEntry {
+        ObjectId id;
+        const IdleCallbacks* idle;
+    };
+    template <bool IdleCallbacks::*Idle, class F>
+    void ForEachComponent(std::vector<PassEntry>& list, F&& f);
 
     EngineOptions options_;
     Time time_;
@@ -240,6 +245,10 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
+    // Per frame pass, the components that may still have work in it, in creation order: a component
+    // leaves a list once its kind's callback there turned out to be the empty default, or once destroyed.
+    std::vector<PassEntry> fixedUpdaters_, updaters_, lateUpdaters_;
+    std::unordered_map<std::type_index, IdleCallbacks> idleByKind_;  // node-stable: components point in
     std::vector<Component*> pendingStart_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;

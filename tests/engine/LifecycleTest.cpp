@@ -118,6 +118,35 @@ TEST_F(Lifecycle, CreatingAndDestroyingDuringUpdateIsSafe) {
     EXPECT_EQ(engine().Roots().size(), 2u);
 }
 
+TEST_F(Lifecycle, PerFrameCallbacksKeepComingToKindsThatHaveThem) {
+    // The engine stops calling a kind's empty Update; a kind derived from it with its own keeps getting
+    // it, whether made before or after the engine learnt that, active at once or later.
+    struct Quiet : Component {};
+    struct Loud : Quiet {
+        int updates = 0, lates = 0, fixed = 0;
+        void Update() override { ++updates; }
+        void LateUpdate() override { ++lates; }
+        void FixedUpdate() override { ++fixed; }
+    };
+    auto& quiet = engine().CreateGameObject("quiet");
+    quiet.AddComponent<Quiet>();
+    auto& early = engine().CreateGameObject("early").AddComponent<Loud>();
+    Step(3);
+    auto& sleeper = engine().CreateGameObject("sleeper");
+    sleeper.SetActive(false);
+    auto& late = sleeper.AddComponent<Loud>();
+    engine().CreateGameObject("quiet2").AddComponent<Quiet>();
+    engine().Destroy(quiet);
+    Step(3);
+    sleeper.SetActive(true);
+    Step(6);
+    EXPECT_EQ(early.updates, 12);
+    EXPECT_EQ(early.lates, 12);
+    EXPECT_EQ(early.fixed, 10) << "twelve frames of 1/60 s hold ten fixed steps of 0.02 s";
+    EXPECT_EQ(late.updates, 6);
+    EXPECT_EQ(late.lates, 6);
+}
+
 TEST_F(Lifecycle, ExceptionInUpdateIsLoggedAndOthersRun) {
     struct Thrower : Component {
         void Update() override { throw std::runtime_error("boom"); }
