@@ -524,7 +524,7 @@ bool PreferenceStore::WriteAndReplace(const std::string& content) {
         if (n == 0) return abandon("cannot write " + tempName, EIO);
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("cannot flush " + tempName, errno);
+    if (flush_ && ::fsync(fd) != 0) return abandon("cannot flush " + tempName, errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempName.c_str());
@@ -536,7 +536,7 @@ bool PreferenceStore::WriteAndReplace(const std::string& content) {
         return Fail("cannot replace it with " + tempName, error);
     }
     // Without this the rename itself could be lost in a power cut and the old file come back.
-    if (const int error = SyncFolder(folder_); error != 0)
+    if (const int error = flush_ ? SyncFolder(folder_) : 0; error != 0)
         return Fail("written, but cannot flush folder " + folder_.string(), error);
     return true;
 }

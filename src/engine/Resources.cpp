@@ -90,10 +90,24 @@ const Json& Resources::LoadJsonLocked(const std::string& resourcePath) {
     if (auto it = json_.find(resourcePath); it != json_.end()) return *it->second;
     auto file = Locate(resourcePath, {".json"});
     if (!file) throw DataError(resourcePath, "", "resource not found");
-    auto j = std::make_unique<Json>(ParseJsonFile(file->string(), resourcePath));
+    auto j = shared_ ? shared_->Get(*file, resourcePath)
+                     : std::make_shared<const Json>(ParseJsonFile(file->string(), resourcePath));
     const Json& ref = *j;
     json_[resourcePath] = std::move(j);
     return ref;
+}
+
+std::shared_ptr<const Json> SharedJsonCache::Get(const std::filesystem::path& file,
+                                                 const std::string& resourcePath) {
+    const std::string key = file.string();
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
+    }
+    // Parsed outside the lock; two engines racing for the same file both parse it and the first kept wins.
+    auto j = std::make_shared<const Json>(ParseJsonFile(key, resourcePath));
+    std::lock_guard lock(mutex_);
+    return byFile_.try_emplace(key, std::move(j)).first->second;
 }
 
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(const std::string& resourcePath) {
@@ -109,6 +123,7 @@ std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(const std::string&
 void Resources::ClearCache() {
     std::lock_guard lock(mutex_);
     json_.clear();
+    shared_ = nullptr;
     records_.clear();
     templates_.clear();
 }

@@ -20,6 +20,18 @@ namespace tapfall::engine {
 
 class Engine;
 
+// Parsed JSON files shared by the engines of one process that read the same unchanging files (the
+// simulator's runs): each file is read and parsed once instead of once per engine. Thread-safe.
+class SharedJsonCache {
+public:
+    // The parsed file; a file that does not parse throws DataError (naming the resource) every time.
+    std::shared_ptr<const Json> Get(const std::filesystem::path& file, const std::string& resourcePath);
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const Json>> byFile_;
+};
+
 class Resources {
 public:
     Resources(Engine& engine, std::vector<std::filesystem::path> roots);
@@ -75,8 +87,11 @@ public:
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& resourcePath);
     bool HasTemplate(const std::string& resourcePath) const { return Exists(resourcePath); }
 
-    // Drops the caches (a designer's data changed on disk).
+    // Drops the caches (a designer's data changed on disk), the shared JSON too.
     void ClearCache();
+    // Takes parsed files from the shared cache instead of reading them itself. Files are still found
+    // in this engine's roots.
+    void ShareJson(std::shared_ptr<SharedJsonCache> cache) { shared_ = std::move(cache); }
 
 private:
     const Json& LoadJsonLocked(const std::string& resourcePath);
@@ -90,7 +105,8 @@ private:
     Engine& engine_;
     std::vector<std::filesystem::path> roots_;
     std::recursive_mutex mutex_;
-    std::unordered_map<std::string, std::unique_ptr<Json>> json_;
+    std::unordered_map<std::string, std::shared_ptr<const Json>> json_;
+    std::shared_ptr<SharedJsonCache> shared_;
     std::unordered_map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, PairHash> records_;
     std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
 };

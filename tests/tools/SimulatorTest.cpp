@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "core/Level.h"
 #include "engine/Json.h"
+#include "engine/Resources.h"
 #include "sim/SimCli.h"
 #include "sim/Simulator.h"
 #include "support/EngineFixture.h"
@@ -36,13 +38,17 @@ Level ReadLevel(const std::filesystem::path& p) {
 
 TEST(Simulator, SummaryCountsWinsStarsAndTheBestFivePercentOfMovesLeft) {
     std::vector<RunResult> runs;
-    for (int i = 1; i <= 40; ++i) runs.push_back({.win = true, .score = 100 * i, .stars = 1 + i % 3, .movesLeft = i, .reshuffles = i % 2});
-    for (int i = 0; i < 10; ++i) runs.push_back({.win = false, .stars = 2, .reshuffles = 1, .gameSeconds = 10});
+    for (int i = 1; i <= 40; ++i)
+        runs.push_back(
+            {.win = true, .score = 100 * i, .stars = 1 + i % 3, .movesLeft = i, .reshuffles = i % 2});
+    for (int i = 0; i < 10; ++i)
+        runs.push_back({.win = false, .stars = 2, .reshuffles = 1, .gameSeconds = 10});
     const LevelStats s = Summarise(7, 5, 30, runs, 25.0);
     EXPECT_EQ(s.runs, 50);
     EXPECT_EQ(s.wins, 40);
     EXPECT_DOUBLE_EQ(s.WinChance(), 0.8);
-    EXPECT_EQ(s.starsCount, (std::vector<int>{10, 13, 14, 13})) << "a loss counts as no star whatever it reached";
+    EXPECT_EQ(s.starsCount, (std::vector<int>{10, 13, 14, 13}))
+        << "a loss counts as no star whatever it reached";
     EXPECT_DOUBLE_EQ(s.meanMovesLeft, 20.5);
     EXPECT_DOUBLE_EQ(s.best5MovesLeft, 39.5) << "the best 2 of 40 wins";
     EXPECT_DOUBLE_EQ(s.meanScore, 2050);
@@ -100,9 +106,31 @@ TEST(Simulator, SameSeedGivesTheSameResultsForAnyWorkerCount) {
     EXPECT_EQ(one[0].timedOut, 0);
 }
 
+TEST(Simulator, RunsSharingParsedResourceFilesPlayAsRunsOnTheirOwn) {
+    SimOptions o;
+    o.resourceRoots = tapfall::testing::GameResourceRoots();
+    auto shared = std::make_shared<engine::SharedJsonCache>();
+    for (int level : {1, 3})
+        for (int run = 0; run < 2; ++run) {
+            const uint64_t seed = RunSeed(9, level, run);
+            const RunResult own = PlayRun(o, level, seed);
+            const RunResult sharing = PlayRun(o, level, seed, shared);
+            SCOPED_TRACE(::testing::Message() << "level " << level << " run " << run);
+            EXPECT_EQ(own.win, sharing.win);
+            EXPECT_EQ(own.timedOut, sharing.timedOut);
+            EXPECT_EQ(own.score, sharing.score);
+            EXPECT_EQ(own.stars, sharing.stars);
+            EXPECT_EQ(own.movesLeft, sharing.movesLeft);
+            EXPECT_EQ(own.reshuffles, sharing.reshuffles);
+            EXPECT_EQ(own.continues, sharing.continues);
+            EXPECT_EQ(own.gameSeconds, sharing.gameSeconds) << "the same number of frames";
+        }
+}
+
 TEST(Simulator, ReportsHoldEveryLevelAndThePlot) {
-    std::vector<LevelStats> stats{Summarise(1, 3, 20, {RunResult{.win = true, .stars = 2, .movesLeft = 5}}, 1),
-                                  Summarise(2, 4, 22, {RunResult{}}, 1)};
+    std::vector<LevelStats> stats{
+        Summarise(1, 3, 20, {RunResult{.win = true, .stars = 2, .movesLeft = 5}}, 1),
+        Summarise(2, 4, 22, {RunResult{}}, 1)};
     const std::string tsv = ToTsv(stats);
     EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 3);
     EXPECT_NE(tsv.find("\n2\t4\t22\t1\t0\t0.0000\t"), std::string::npos);
@@ -116,16 +144,42 @@ TEST(Simulator, ReportsHoldEveryLevelAndThePlot) {
     size_t circles = 0;
     for (size_t p = html.find("<circle"); p != std::string::npos; p = html.find("<circle", p + 1)) ++circles;
     EXPECT_EQ(circles, 2u);
+
+    // A full campaign: level numbers under the axis stay legible (none closer than 20 px, the last one
+    // shown), and the percent labels end left of the first level's dot.
+    std::vector<LevelStats> many;
+    for (int l = 1; l <= 60; ++l) many.push_back(Summarise(l, 4, 20, {RunResult{.win = l % 2 == 0}}, 1));
+    const std::string plot = ToHtml(many, SimOptions{});
+    std::vector<double> labelX;
+    std::vector<std::string> labels;
+    const std::regex levelLabel(
+        R"re(<text x="([0-9.]+)" y="[0-9.]+" font-size="10" text-anchor="middle">([0-9]+)</text>)re");
+    for (auto it = std::sregex_iterator(plot.begin(), plot.end(), levelLabel); it != std::sregex_iterator();
+         ++it) {
+        labelX.push_back(std::stod((*it)[1]));
+        labels.push_back((*it)[2]);
+    }
+    ASSERT_GE(labels.size(), 10u);
+    EXPECT_EQ(labels.front(), "1");
+    EXPECT_EQ(labels.back(), "60");
+    for (size_t i = 1; i < labelX.size(); ++i) EXPECT_GE(labelX[i] - labelX[i - 1], 20.0) << labels[i];
+    std::smatch first, percent;
+    ASSERT_TRUE(std::regex_search(plot, first, std::regex(R"re(<circle cx="([0-9.]+)")re")));
+    ASSERT_TRUE(std::regex_search(plot, percent,
+                                  std::regex(R"re(<text x="([0-9.]+)"[^>]*text-anchor="end">100 %)re")));
+    EXPECT_LT(std::stod(percent[1]), std::stod(first[1]) - 3);
 }
 
 TEST(Simulator, WriteStoresOnlyTheAggregateInTheLevelFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tapfall-simtest-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tapfall-simtest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "Level_1.json";
-    std::filesystem::copy_file(std::filesystem::path(TAPFALL_SOURCE_DIR) / "resources/Levels/Level_1.json", file,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(TAPFALL_SOURCE_DIR) / "resources/Levels/Level_1.json",
+                               file, std::filesystem::copy_options::overwrite_existing);
     Level before = ReadLevel(file);
-    const LevelStats s = Summarise(1, before.colors, before.moves, {RunResult{.win = true, .stars = 3, .movesLeft = 6}}, 1);
+    const LevelStats s =
+        Summarise(1, before.colors, before.moves, {RunResult{.win = true, .stars = 3, .movesLeft = 6}}, 1);
     WriteAggregate(file, s);
     Level after = ReadLevel(file);
     ASSERT_EQ(after.simulationAggregate.size(), 1u);
@@ -149,8 +203,8 @@ TEST(Simulator, CommandLineRejectsBadLevelRanges) {
     char* help[] = {a0.data(), a1.data()};
     std::ostringstream out, err;
     EXPECT_EQ(RunSimCli(2, help, out, err), 0);
-    for (const char* flag : {"--levels", "--runs", "--seed", "--workers", "--tsv", "--json", "--html", "--write",
-                             "--take-continues"})
+    for (const char* flag : {"--levels", "--runs", "--seed", "--workers", "--tsv", "--json", "--html",
+                             "--write", "--take-continues"})
         EXPECT_NE(out.str().find(flag), std::string::npos) << flag;
 }
 

@@ -17,16 +17,17 @@
 #include "board/AIRestart.h"
 #include "board/Field.h"
 #include "core/Level.h"
+#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
-#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderList.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderList.h"
+#include "engine/Resources.h"
 #include "game/GameSetup.h"
 #include "level/LevelManager.h"
 #include "level/LevelScene.h"
@@ -43,7 +44,7 @@ namespace {
 // Answers the level scene's popups as a player would: waits for a popup to finish appearing, then
 // taps the middle of the chosen button, where whatever is on top takes the tap.
 class PopupPlayer {
-public:
+  public:
     explicit PopupPlayer(engine::Engine& e) : e_(e) {}
 
     // The popup of that name, shown and not on its way out.
@@ -70,7 +71,8 @@ public:
         // Canvases are laid out when drawn; a headless frame draws nothing, so lay the screen out now.
         engine::RenderList().Build(e_);
         engine::Vec2 c[4];
-        if (!rect->GetScreenCorners(c)) throw std::runtime_error(fmt::format("{}/{} is not on screen", popup, path));
+        if (!rect->GetScreenCorners(c))
+            throw std::runtime_error(fmt::format("{}/{} is not on screen", popup, path));
         engine::InputSystem::Of(e_).Click((c[0] + c[2]) / 2.f);
         it->second = now;  // a popup still up after the tap is answered again after the settle time
         return true;
@@ -80,7 +82,7 @@ public:
         if (!Shown(popup)) seen_.erase(popup);
     }
 
-private:
+  private:
     static constexpr double kSettle = 0.5;  // seconds a popup is up before the player taps it
     engine::Engine& e_;
     std::map<std::string, double> seen_;
@@ -99,8 +101,13 @@ uint64_t RunSeed(uint64_t seed, int level, int run) {
     return Mix(Mix(Mix(seed) ^ uint64_t(uint32_t(level))) ^ uint64_t(uint32_t(run)));
 }
 
-RunResult PlayRun(const SimOptions& options, int level, uint64_t seed) {
-    engine::HeadlessHost host({.seed = seed, .resourceRoots = options.resourceRoots});
+RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
+                  std::shared_ptr<engine::SharedJsonCache> sharedJson) {
+    // The run's preference folder goes with the host, so its saves need not reach the disk.
+    engine::HeadlessHost host({.seed = seed,
+                               .resourceRoots = options.resourceRoots,
+                               .flushPreferences = false,
+                               .sharedJson = std::move(sharedJson)});
     engine::Engine& e = host.engine();
     e.log().SetPrintLevel(engine::LogLevel::Error);
     SetUpGame(e);
@@ -183,7 +190,8 @@ TSVParseObject LevelStats::Aggregate() const {
     return t;
 }
 
-LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResult>& runs, double wallSeconds) {
+LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResult>& runs,
+                     double wallSeconds) {
     LevelStats st;
     st.level = level;
     st.colors = colors;
@@ -220,7 +228,8 @@ LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResu
     return st;
 }
 
-std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<void(const std::string&)>& progress) {
+std::vector<LevelStats> Simulate(const SimOptions& options,
+                                 const std::function<void(const std::string&)>& progress) {
     const int levels = std::max(0, options.lastLevel - options.firstLevel + 1);
     const int runs = std::max(0, options.runs);
     struct PerLevel {
@@ -231,8 +240,11 @@ std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<
         std::chrono::steady_clock::time_point started;
     };
     std::vector<PerLevel> per(static_cast<size_t>(levels));
+    // The data does not change during a simulation: every run takes the files parsed once.
+    auto sharedJson = std::make_shared<engine::SharedJsonCache>();
     for (int i = 0; i < levels; ++i) {
-        engine::HeadlessHost probe({.resourceRoots = options.resourceRoots, .openPreferences = false});
+        engine::HeadlessHost probe(
+            {.resourceRoots = options.resourceRoots, .openPreferences = false, .sharedJson = sharedJson});
         auto lvl = Level::Load(probe.engine().resources(), options.firstLevel + i);
         per[size_t(i)].colors = lvl->colors;
         per[size_t(i)].moves = lvl->moves;
@@ -254,7 +266,8 @@ std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<
             PerLevel& pl = per[size_t(li)];
             const auto r0 = std::chrono::steady_clock::now();
             try {
-                pl.results[size_t(run)] = PlayRun(options, level, RunSeed(options.seed, level, run));
+                pl.results[size_t(run)] =
+                    PlayRun(options, level, RunSeed(options.seed, level, run), sharedJson);
             } catch (const std::exception& ex) {
                 std::lock_guard lock(mutex);
                 if (error.empty()) error = fmt::format("level {}: {}", level, ex.what());
@@ -269,9 +282,10 @@ std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<
             if (pl.finished == runs && progress) {
                 int wins = 0;
                 for (const RunResult& r : pl.results) wins += r.win;
-                progress(fmt::format("level {}: {} runs, win {:.0f} %, {:.1f} s ({}/{} runs done, {:.0f} s)", level,
-                                     runs, 100.0 * wins / runs, std::chrono::duration<double>(r1 - pl.started).count(),
-                                     done, jobs, std::chrono::duration<double>(r1 - t0).count()));
+                progress(fmt::format("level {}: {} runs, win {:.0f} %, {:.1f} s ({}/{} runs done, {:.0f} s)",
+                                     level, runs, 100.0 * wins / runs,
+                                     std::chrono::duration<double>(r1 - pl.started).count(), done, jobs,
+                                     std::chrono::duration<double>(r1 - t0).count()));
             }
         }
     };
@@ -293,13 +307,16 @@ std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<
 
 std::string ToTsv(const std::vector<LevelStats>& stats) {
     std::string s =
-        "level\tcolors\tmoves\truns\twins\twinChance\tstars0\tstars1\tstars2\tstars3\tmeanMovesLeft\tbest5MovesLeft\t"
+        "level\tcolors\tmoves\truns\twins\twinChance\tstars0\tstars1\tstars2\tstars3\tmeanMovesLeft\tbest5Mov"
+        "esLeft\t"
         "meanScore\treshufflesPerRun\tgameSecondsPerRun\twallSecondsPerRun\ttimedOut\n";
     for (const LevelStats& l : stats)
-        s += fmt::format("{}\t{}\t{}\t{}\t{}\t{:.4f}\t{}\t{}\t{}\t{}\t{:.2f}\t{:.2f}\t{:.1f}\t{:.3f}\t{:.2f}\t{:.3f}\t{}\n",
-                         l.level, l.colors, l.moves, l.runs, l.wins, l.WinChance(), l.starsCount[0], l.starsCount[1],
-                         l.starsCount[2], l.starsCount[3], l.meanMovesLeft, l.best5MovesLeft, l.meanScore,
-                         l.reshufflesPerRun, l.gameSecondsPerRun, l.wallSecondsPerRun, l.timedOut);
+        s += fmt::format(
+            "{}\t{}\t{}\t{}\t{}\t{:.4f}\t{}\t{}\t{}\t{}\t{:.2f}\t{:.2f}\t{:.1f}\t{:.3f}\t{:.2f}\t{:.3f}\t{}"
+            "\n",
+            l.level, l.colors, l.moves, l.runs, l.wins, l.WinChance(), l.starsCount[0], l.starsCount[1],
+            l.starsCount[2], l.starsCount[3], l.meanMovesLeft, l.best5MovesLeft, l.meanScore,
+            l.reshufflesPerRun, l.gameSecondsPerRun, l.wallSecondsPerRun, l.timedOut);
     return s;
 }
 
@@ -324,40 +341,62 @@ std::string ToJson(const std::vector<LevelStats>& stats) {
 }
 
 std::string ToHtml(const std::vector<LevelStats>& stats, const SimOptions& options) {
-    // The plot: win chance (0-100 %) per level, a polyline with a dot per level.
-    const double w = 800, h = 300, pad = 40;
+    // The plot: win chance (0-100 %) per level, a polyline with a dot per level. The left margin holds
+    // the percent labels, right-aligned, so "100 %" stays clear of the first level's dot.
+    const double w = 800, h = 300, left = 56, right = 24, top = 20, bottom = 48;
     const size_t n = stats.size();
-    auto X = [&](size_t i) { return pad + (n > 1 ? double(i) * (w - 2 * pad) / double(n - 1) : (w - 2 * pad) / 2); };
-    auto Y = [&](double c) { return h - pad - c * (h - 2 * pad); };
-    std::string svg = fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\">\n", w, h);
+    auto X = [&](size_t i) {
+        return left + (n > 1 ? double(i) * (w - left - right) / double(n - 1) : (w - left - right) / 2);
+    };
+    auto Y = [&](double c) { return h - bottom - c * (h - top - bottom); };
+    // Every level's number while they fit; with many levels (60 are 12 px apart), every k-th and the last,
+    // leaving out a k-th one too close to the last.
+    const double gap = n > 1 ? (w - left - right) / double(n - 1) : w;
+    const size_t every = size_t(std::ceil(24.0 / gap));
+    std::string svg =
+        fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\">\n", w, h);
     for (int p = 0; p <= 100; p += 25)
-        svg += fmt::format("<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"#ddd\"/><text x=\"4\" y=\"{:.1f}\" "
-                           "font-size=\"11\">{} %</text>\n",
-                           pad, Y(p / 100.0), w - pad, Y(p / 100.0), Y(p / 100.0) + 4, p);
+        svg += fmt::format(
+            "<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"{}\"/><text x=\"{}\" "
+            "y=\"{:.1f}\" font-size=\"11\" text-anchor=\"end\">{} %</text>\n",
+            left, Y(p / 100.0), w - right, Y(p / 100.0), p == 0 ? "#999" : "#ddd", left - 8, Y(p / 100.0) + 4,
+            p);
     std::string points;
     for (size_t i = 0; i < n; ++i) points += fmt::format("{:.1f},{:.1f} ", X(i), Y(stats[i].WinChance()));
-    svg += fmt::format("<polyline fill=\"none\" stroke=\"#2a7ae2\" stroke-width=\"2\" points=\"{}\"/>\n", points);
-    for (size_t i = 0; i < n; ++i)
-        svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"#2a7ae2\"><title>level {}: {:.0f} %</title>"
-                           "</circle><text x=\"{:.1f}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\">{}</text>\n",
-                           X(i), Y(stats[i].WinChance()), stats[i].level, stats[i].WinChance() * 100, X(i), h - pad + 14,
-                           stats[i].level);
+    svg += fmt::format("<polyline fill=\"none\" stroke=\"#2a7ae2\" stroke-width=\"2\" points=\"{}\"/>\n",
+                       points);
+    for (size_t i = 0; i < n; ++i) {
+        svg += fmt::format(
+            "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"#2a7ae2\"><title>level {}: {:.1f} %</title>"
+            "</circle>\n",
+            X(i), Y(stats[i].WinChance()), stats[i].level, stats[i].WinChance() * 100);
+        if ((i % every == 0 && i + every < n) || i + 1 == n)
+            svg +=
+                fmt::format("<text x=\"{:.1f}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\">{}</text>\n",
+                            X(i), h - bottom + 14, stats[i].level);
+    }
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">level</text>\n",
+                       (left + w - right) / 2, h - bottom + 34);
     svg += "</svg>\n";
     std::string html = fmt::format(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tapfall simulation</title></head><body>\n"
-        "<h1>Tapfall simulation</h1>\n<p>Levels {}-{}, {} runs each, seed {}{}.</p>\n<h2>Win chance per level</h2>\n",
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tapfall "
+        "simulation</title></head><body>\n"
+        "<h1>Tapfall simulation</h1>\n<p>Levels {}-{}, {} runs each, seed {}{}.</p>\n<h2>Win chance per "
+        "level</h2>\n",
         options.firstLevel, options.lastLevel, options.runs, options.seed,
         options.takeContinues ? ", continues taken" : ", continues declined");
     html += svg;
-    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>level</th><th>moves</th><th>runs</th>"
-            "<th>win %</th><th>0/1/2/3 stars</th><th>moves left (mean)</th><th>moves left (best 5 %)</th>"
-            "<th>reshuffles/run</th><th>game s/run</th></tr>\n";
+    html +=
+        "<table border=\"1\" cellspacing=\"0\" "
+        "cellpadding=\"3\">\n<tr><th>level</th><th>moves</th><th>runs</th>"
+        "<th>win %</th><th>0/1/2/3 stars</th><th>moves left (mean)</th><th>moves left (best 5 %)</th>"
+        "<th>reshuffles/run</th><th>game s/run</th></tr>\n";
     for (const LevelStats& l : stats)
-        html += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td>{:.1f}</td><td>{}/{}/{}/{}</td><td>{:.2f}</td>"
-                            "<td>{:.2f}</td><td>{:.2f}</td><td>{:.1f}</td></tr>\n",
-                            l.level, l.moves, l.runs, l.WinChance() * 100, l.starsCount[0], l.starsCount[1],
-                            l.starsCount[2], l.starsCount[3], l.meanMovesLeft, l.best5MovesLeft, l.reshufflesPerRun,
-                            l.gameSecondsPerRun);
+        html += fmt::format(
+            "<tr><td>{}</td><td>{}</td><td>{}</td><td>{:.1f}</td><td>{}/{}/{}/{}</td><td>{:.2f}</td>"
+            "<td>{:.2f}</td><td>{:.2f}</td><td>{:.1f}</td></tr>\n",
+            l.level, l.moves, l.runs, l.WinChance() * 100, l.starsCount[0], l.starsCount[1], l.starsCount[2],
+            l.starsCount[3], l.meanMovesLeft, l.best5MovesLeft, l.reshufflesPerRun, l.gameSecondsPerRun);
     return html + "</table>\n</body></html>\n";
 }
 

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/TSVParseObject.h"
+
+namespace tapfall::engine {
+class SharedJsonCache;
+}
 
 namespace tapfall::tools {
 
@@ -41,9 +46,9 @@ struct LevelStats {
     int wins = 0;
     int timedOut = 0;
     std::vector<int> starsCount = std::vector<int>(4);  // runs that ended with 0 (losses too), 1, 2, 3 stars
-    double meanMovesLeft = 0;   // over wins
-    double best5MovesLeft = 0;  // mean of the best 5 % of wins (at least one)
-    double meanScore = 0;       // over wins
+    double meanMovesLeft = 0;                           // over wins
+    double best5MovesLeft = 0;                          // mean of the best 5 % of wins (at least one)
+    double meanScore = 0;                               // over wins
     double reshufflesPerRun = 0;
     double gameSecondsPerRun = 0;
     double wallSecondsPerRun = 0;
@@ -56,14 +61,17 @@ struct LevelStats {
 // The seed of one run, from the overall seed, the level and the run's index only.
 uint64_t RunSeed(uint64_t seed, int level, int run);
 
-// Plays one run of a level in an engine of its own.
-RunResult PlayRun(const SimOptions& options, int level, uint64_t seed);
+// Plays one run of a level in an engine of its own; runs given the same cache read each resource file once.
+RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
+                  std::shared_ptr<engine::SharedJsonCache> sharedJson = nullptr);
 
 // Sums up the runs of one level (in run order).
-LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResult>& runs, double wallSeconds);
+LevelStats Summarise(int level, int colors, int moves, const std::vector<RunResult>& runs,
+                     double wallSeconds);
 
 // Plays every level of the options; progress gets a line per finished level.
-std::vector<LevelStats> Simulate(const SimOptions& options, const std::function<void(const std::string&)>& progress);
+std::vector<LevelStats> Simulate(const SimOptions& options,
+                                 const std::function<void(const std::string&)>& progress);
 
 std::string ToTsv(const std::vector<LevelStats>& stats);
 std::string ToJson(const std::vector<LevelStats>& stats);

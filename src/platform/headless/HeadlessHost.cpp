@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+
 namespace tapfall::engine {
 
 namespace {
@@ -28,6 +31,8 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : frameStep_(options.frameSt
     eo.clock = std::move(clock);
     eo.openPreferences = options.openPreferences;
     engine_ = std::make_unique<Engine>(std::move(eo));
+    engine_->prefs().SetFlushToDisk(options.flushPreferences);
+    if (options.sharedJson) engine_->resources().ShareJson(std::move(options.sharedJson));
 }
 
 HeadlessHost::~HeadlessHost() {

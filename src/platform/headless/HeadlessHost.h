@@ -10,6 +10,8 @@
 
 namespace tapfall::engine {
 
+class SharedJsonCache;
+
 struct HeadlessOptions {
     double frameStep = 1.0 / 60.0;
     uint64_t seed = 1;
@@ -17,10 +19,15 @@ struct HeadlessOptions {
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed with the host
     DateTime start = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
     bool openPreferences = true;
+    // Off for runs whose preference folder is thrown away with the host (the simulator): saves skip
+    // the wait for the disk, which otherwise dominates a short run's wall time.
+    bool flushPreferences = true;
+    // Parsed resource files shared with other hosts of this process (null: the engine reads its own).
+    std::shared_ptr<SharedJsonCache> sharedJson;
 };
 
 class HeadlessHost {
-public:
+  public:
     explicit HeadlessHost(HeadlessOptions options = {});
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
@@ -42,7 +49,7 @@ public:
     // A hook run after every frame (drawing for the screenshot path, a test's probe).
     void SetAfterFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
 
-private:
+  private:
     double frameStep_;
     VirtualClock* clock_ = nullptr;
     std::filesystem::path dataFolder_;
