@@ -35,6 +35,11 @@ foreach(rel IN LISTS expected)
     set(rms ${CMAKE_MATCH_1})
     string(REGEX MATCH "Maximum amplitude: +([0-9.e-]+)" _ "${stat}")
     set(peak ${CMAKE_MATCH_1})
+    # The negative half of the wave clips as well: the peak is the larger of the two.
+    string(REGEX MATCH "Minimum amplitude: +-([0-9.e-]+)" _ "${stat}")
+    if(CMAKE_MATCH_1 AND CMAKE_MATCH_1 GREATER peak)
+      set(peak ${CMAKE_MATCH_1})
+    endif()
     if(NOT rc EQUAL 0 OR rms STREQUAL "")
       string(APPEND errors "  unreadable sound: ${rel}\n")
     elseif(rms LESS 0.02)            # -34 dBFS: a recipe that renders silence

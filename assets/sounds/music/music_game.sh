@@ -40,4 +40,4 @@ pan arp  Arp  0.20 0.10;  pan kick Kick 0.45 0.45; pan clap Clap 0.10 0.12; pan 
 mix song Lead Pad Bass Arp Kick Clap Hat
 fx song song pad 0 3 reverb 35 50 70 15
 loop_fold song "$LEN"
-finish song -19
+finish song -24

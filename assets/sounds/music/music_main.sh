@@ -36,4 +36,4 @@ pan arp  Arp  0.12 0.20;  pan kick Kick 0.35 0.35; pan hat Hat 0.035 0.05
 mix song Lead Pad Bass Arp Kick Hat
 fx song song pad 0 3 reverb 45 50 80 20
 loop_fold song "$LEN"
-finish song -20
+finish song -24

@@ -9,4 +9,4 @@ layer rumble synth 1.0 brownnoise gain -8 lowpass 160 fade q 0.05 1.0 0.8
 mix out thump blast crack rumble
 fx out out pad 0 0.5 reverb 30 50 40
 fx out out trim 0 1.1 fade q 0 1.1 0.3
-finish out -16
+finish out -18
