@@ -9,7 +9,8 @@
 #   --build DIR  the build folder (default $TAPFALL_SHOT_BUILD, else build/screenshots-rel)
 #   --no-build   use the build folder as it is
 #   Levels: $EARLY_LEVEL (default 3), $MIDDLE_LEVEL and $LATE_LEVEL (default: the middle and the
-#   last level under resources/Levels). $SEED (default 7) fixes the boards, so a run repeats.
+#   last level under resources/Levels), $COMBO_LEVEL (default 10, where a rocket pair soon goes off).
+#   $SEED (default 7) fixes the boards, so a run repeats.
 #
 # Every game frame advances a fixed 1/30 s (--step), so a picture shows the same moment however fast
 # the machine draws. Needs xvfb-run (scripts/setup.sh installs it).
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     -*) echo "screenshots: unknown option $1" >&2; exit 2 ;;
     *) out="$1"; shift ;;
   esac
@@ -48,6 +49,8 @@ count=$(echo "$levels" | wc -l)
 early="${EARLY_LEVEL:-3}"
 middle="${MIDDLE_LEVEL:-$(echo "$levels" | sed -n "$(((count + 1) / 2))p")}"
 late="${LATE_LEVEL:-$(echo "$levels" | tail -n 1)}"
+combo="${COMBO_LEVEL:-10}"
+[ -f "$root/resources/Levels/Level_$combo.json" ] || combo="$middle"
 seed="${SEED:-7}"
 step=0.0333333
 
@@ -85,7 +88,7 @@ for size in 540x960 1080x1920; do
   ) &
   (
     rc=0
-    shot "${size}_6_combination" "$size" --level "$middle" --autoplay --stop-at combo --frames 6000 || rc=1
+    shot "${size}_6_combination" "$size" --level "$combo" --autoplay --stop-at combo --frames 6000 || rc=1
     shot "${size}_7_win" "$size" --level 1 --autoplay --stop-at win --frames 9000 || rc=1
     exit $rc
   ) &

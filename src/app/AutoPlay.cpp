@@ -2,12 +2,16 @@
 
 #include "board/AIRestart.h"
 #include "board/Field.h"
+#include "board/ILevelContext.h"
+#include "board/Item.h"
+#include "board/Matches.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/RenderList.h"
+#include "items/Pinwheel.h"
 #include "level/LevelManager.h"
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
@@ -15,7 +19,8 @@
 namespace tapfall {
 
 namespace {
-constexpr double kSettle = 0.6;  // seconds a popup is up before it is answered (its show animation is over)
+constexpr double kTapEvery = 0.5;  // seconds between the pilot's own taps, as the automatic player
+constexpr double kSettle = 0.6;    // seconds a popup is up before it is answered (its show animation is over)
 // Effects that only a combination of two bonuses (or a pinwheel turning its colour) puts on the board.
 constexpr const char* kComboEffects[] = {"RocketRocket", "BombBomb", "RocketBomb", "Lightning"};
 
@@ -45,6 +50,8 @@ AutoPlay& AutoPlay::Start(engine::Engine& engine, AutoPlayStop stop) {
     engine.DontDestroyOnLoad(go);
     auto& pilot = go.AddComponent<AutoPlay>();
     pilot.stop = stop;
+    // The win popup's stars come in one after another after the popup itself.
+    if (stop == AutoPlayStop::Win) pilot.stopDelay = 3.0f;
     return pilot;
 }
 
@@ -76,6 +83,34 @@ void AutoPlay::Answer(const std::string& popup, const std::string& path) {
     }
 }
 
+void AutoPlay::HuntCombo() {
+    engine::Engine& e = GetEngine();
+    Field* f = Field::Instance(e);
+    if (!f) return;
+    std::vector<engine::Ref<Item>> items = f->GetAllItems();
+    for (auto& i : items)
+        if (i && i->falling) return;  // the board is still settling; taps now would be refused
+    for (auto& i : items) {
+        if (!i || !i->bonus) continue;
+        bool pair = dynamic_cast<Pinwheel*>(i->bonus.Get()) != nullptr;
+        for (Item* n : f->GetItemsCross(*i.Get()))
+            if (n && n->bonus) pair = true;
+        if (pair) {
+            i->ActivateItem();
+            return;
+        }
+    }
+    const Matches* largest = nullptr;
+    for (const Matches& m : ILevelContext::Of(e).matches())
+        if (!largest || m.items.size() > largest->items.size()) largest = &m;
+    if (!largest) return;
+    for (auto& i : largest->items)
+        if (i && i->touchable && !i->bonus) {
+            i->ActivateItem();
+            return;
+        }
+}
+
 void AutoPlay::Update() {
     engine::Engine& e = GetEngine();
     const double now = e.time().unscaledTime;
@@ -89,7 +124,14 @@ void AutoPlay::Update() {
     if (m && m->gameState() == GameState::Playing) {
         // The run ends on the level's own popups, not on the automatic player's restart.
         AIRestart::Of(e).restartLevel = nullptr;
-        if (Field* f = Field::Instance(e); f && !f->AI()) f->SetAI(true);
+        if (stop == AutoPlayStop::Combo) {
+            if (now >= nextTap_) {
+                HuntCombo();
+                nextTap_ = now + kTapEvery;
+            }
+        } else if (Field* f = Field::Instance(e); f && !f->AI()) {
+            f->SetAI(true);
+        }
     }
     if ((stop == AutoPlayStop::Combo && ComboOnBoard()) ||
         (stop == AutoPlayStop::Win && Shown(e, "MenuComplete")))

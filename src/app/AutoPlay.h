@@ -1,8 +1,10 @@
 #pragma once
-// The level played by the board's automatic player, for screenshots and demos: the level-start popup
-// is answered with its Play button, the automatic player taps once the level is being played, and the
-// run can end on a moment worth a picture (a combination going off, the win popup). Made by the app
-// after the first scene loads; it keeps itself across scene loads.
+// The level played hands off, for screenshots and demos: the level-start popup is answered with its
+// Play button, the board's automatic player taps once the level is being played, and the run can end
+// on a moment worth a picture (a combination going off, the win popup). Waiting for a combination,
+// the pilot plays itself instead: the largest group each time, keeping its bonuses until two touch
+// (or one is a pinwheel), since the automatic player fires every bonus at once. Made by the app after
+// the first scene loads; it keeps itself across scene loads.
 #include <map>
 #include <string>
 
@@ -24,7 +26,8 @@ enum class AutoPlayStop {
 class AutoPlay : public engine::Component {
   public:
     AutoPlayStop stop = AutoPlayStop::Never;
-    float stopDelay = 0.35f;  // seconds from the moment to the quit, so the effect is well under way
+    float stopDelay = 0.35f;  // seconds from the moment to the quit, so the effect is well under way (the
+                              // win waits 3 s, for its stars)
 
     // "combo", "win" or "never"; false for another word.
     static bool ParseStop(const std::string& word, AutoPlayStop& out);
@@ -38,6 +41,8 @@ class AutoPlay : public engine::Component {
 
   private:
     bool ComboOnBoard() const;
+    // One tap of the combination hunt: two touching bonuses or a pinwheel, else the largest group.
+    void HuntCombo();
     // Taps the middle of the button at path in the shown popup of that name once it has settled.
     void Answer(const std::string& popup, const std::string& path);
 
@@ -48,6 +53,7 @@ class AutoPlay : public engine::Component {
         bool answered = false;
     };
     std::map<std::string, Seen> popups_;
+    double nextTap_ = 0;
 };
 
 }  // namespace tapfall
