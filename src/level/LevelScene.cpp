@@ -140,6 +140,10 @@ void BuildLevelScene(Engine& engine, const std::string& poolKind) {
     GameObject& canvasObject = engine.CreateGameObject("Canvas");
     ui.ScreenCanvas(canvasObject, camera, "UI", 0);
 
+    // The header under the panels is opaque and drawn above the board's layers, so blocks dropping in
+    // from above the board pass under it instead of over the score bar.
+    ui.Picture(ui.Element("TopBar", canvasObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 545}), "UI/top_bar", true);
+
     // Moves, top left.
     GameObject& movesPanel = ui.Element("MovesPanel", canvasObject, {0, 1}, {0, 1}, {0, 1}, {30, -40}, {300, 280});
     ui.Picture(movesPanel, "UI/moves_panel", true);

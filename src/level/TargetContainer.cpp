@@ -1,5 +1,7 @@
 #include "level/TargetContainer.h"
 
+#include <algorithm>
+
 #include "board/Field.h"
 #include "core/Level.h"
 #include "engine/Engine.h"
@@ -71,8 +73,21 @@ void TargetContainer::LayOut() {
         if (child->gameObject().GetComponent<TargetObject>())
             if (auto* rt = child->gameObject().GetComponent<engine::RectTransform>()) entries.push_back(rt);
     if (entries.empty()) return;
-    const float first = -spacing * float(entries.size() - 1) * 0.5f;
-    for (size_t i = 0; i < entries.size(); ++i) entries[i]->SetAnchoredPosition({first + spacing * float(i), 0});
+    // Many targets share the panel: the step narrows to the container's width and the entries shrink
+    // with it, so none sticks out of the panel.
+    float step = spacing;
+    float scale = 1;
+    const float n = float(entries.size());
+    if (auto* own = gameObject().GetComponent<engine::RectTransform>(); own && own->sizeDelta.x > 0) {
+        step = std::min(spacing, own->sizeDelta.x / n);
+        const float width = entries[0]->sizeDelta.x;
+        if (width > step) scale = step / width;
+    }
+    const float first = -step * (n - 1) * 0.5f;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i]->SetAnchoredPosition({first + step * float(i), 0});
+        entries[i]->transform().SetLocalScale({scale, scale, 1});
+    }
 }
 
 }  // namespace tapfall

@@ -30,11 +30,13 @@ public:
     engine::Task PrepareTargets();
 
     void OnEnable() override;
+    // Centres the entries in a row, spacing apart; when they would not fit the container's width, the
+    // step narrows to it and the entries shrink with it.
+    void LayOut();
 
 private:
     // Display only: the targets of the progress store's current level.
     void AddTargetsOfCurrentLevel();
-    void LayOut();
     bool prepared_ = false;  // a panel shown again keeps its entries
 };
 

@@ -218,3 +218,42 @@ TEST_F(TargetObjectTest, WithNoLevelRunningAPanelShowsTheCurrentLevelsTargetsWit
 
 }  // namespace
 }  // namespace tapfall::testing
+
+namespace tapfall::testing {
+namespace {
+
+// However many targets a level has, the entries stay inside the panel; a few keep their spacing.
+TEST_F(TargetObjectTest, EntriesNarrowToFitThePanelOnlyWhenTheyWouldStickOut) {
+    engine::GameObject& canvas = engine().CreateGameObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    for (int count : {2, 4, 6}) {
+        SCOPED_TRACE(count);
+        engine::GameObject& panel = engine().CreateGameObject("Panel", &canvas);
+        engine::RectTransform::Ensure(panel).sizeDelta = {660, 220};
+        auto& container = panel.AddComponent<TargetContainer>();
+        std::vector<engine::RectTransform*> entries;
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject& entry = engine().CreateGameObject("Entry", &panel);
+            auto& rt = engine::RectTransform::Ensure(entry);
+            rt.sizeDelta = {200, 210};
+            entry.AddComponent<TargetObject>();
+            entries.push_back(&rt);
+        }
+        container.LayOut();
+        const float scale = entries[0]->transform().localScale().x;
+        for (auto* rt : entries) {
+            const float half = rt->sizeDelta.x * rt->transform().localScale().x / 2;
+            EXPECT_GE(rt->anchoredPosition.x - half, -330.f - 0.01f);
+            EXPECT_LE(rt->anchoredPosition.x + half, 330.f + 0.01f);
+        }
+        if (count == 2) {
+            EXPECT_FLOAT_EQ(scale, 1);
+            EXPECT_FLOAT_EQ(entries[1]->anchoredPosition.x - entries[0]->anchoredPosition.x,
+                            container.spacing);
+        }
+        engine().DestroyImmediate(panel);
+    }
+}
+
+}  // namespace
+}  // namespace tapfall::testing
