@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,22 +39,20 @@ namespace {
 // they are built, so a level file added later is played from the next build on.
 std::vector<int> LevelFiles() {
     std::vector<int> out;
-    const std::regex name(R"(Level_([1-9][0-9]*)\.json)");
+    const std::string prefix = "Level_", suffix = ".json";
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TAPFALL_SOURCE_DIR) /
                                                                  "resources" / "Levels")) {
-        std::smatch m;
         const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, m, name)) out.push_back(std::stoi(m[1]));
+        if (file.size() <= prefix.size() + suffix.size() || !file.starts_with(prefix) ||
+            !file.ends_with(suffix))
+            continue;
+        const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+        if (digits[0] != '0' &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            out.push_back(std::stoi(digits));
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// The sanitizer pass in CI sets TAPFALL_CAMPAIGN_STRIDE to play every n-th level only (1, 1 + n, ...).
-int Stride() {
-    const char* s = std::getenv("TAPFALL_CAMPAIGN_STRIDE");
-    const int n = s ? std::atoi(s) : 1;
-    return n > 0 ? n : 1;
 }
 
 // The game as the program runs it: every component kind, the real progress store and scenes; the log's
@@ -131,8 +126,6 @@ constexpr double kMaxQuietSeconds = 60;
 
 TEST_P(Campaign, TheAutomaticPlayerPlaysTheLevelToItsEndWithoutErrorsOrPoolGrowth) {
     const int level = GetParam();
-    if ((level - 1) % Stride() != 0)
-        GTEST_SKIP() << "TAPFALL_CAMPAIGN_STRIDE=" << Stride() << " leaves this level out";
     Launch(uint64_t(level));
     EnterLevel(level);
     if (HasFatalFailure()) return;
