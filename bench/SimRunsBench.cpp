@@ -5,6 +5,8 @@
 //   efficiency        runs_per_s over (workers x the one-worker rate measured first in this process)
 //   cpu_ms_per_run    processor time of the whole process per run: the work itself, apart from waiting
 //                     for cores on a busy machine (the efficiency's usual thief)
+//   cpu_efficiency    the one-worker cpu_ms_per_run over this one: below 1 when workers slow each other
+//                     down (locks, shared caches, memory bandwidth), whatever else runs on the machine
 //   frames_per_run    game frames of 1/60 s a run takes, for the cost of one frame
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,11 @@ double& SingleWorkerRate() {
     return rate;
 }
 
+double& SingleWorkerCpu() {
+    static double cpu = 0;  // processor seconds per run of the one-worker case
+    return cpu;
+}
+
 void BM_SimRuns(benchmark::State& state) {
     const int workers = int(state.range(0));
     const SimOptions o = Batch(workers);
@@ -61,11 +68,16 @@ void BM_SimRuns(benchmark::State& state) {
         benchmark::DoNotOptimize(stats.data());
     }
     const double rate = double(runs) / wall;
-    if (workers == 1) SingleWorkerRate() = rate;
+    const double cpuPerRun = cpu / double(runs);
+    if (workers == 1) {
+        SingleWorkerRate() = rate;
+        SingleWorkerCpu() = cpuPerRun;
+    }
     state.counters["runs_per_s"] = rate;
     state.counters["runs_per_s_worker"] = rate / workers;
     if (SingleWorkerRate() > 0) state.counters["efficiency"] = rate / (workers * SingleWorkerRate());
-    state.counters["cpu_ms_per_run"] = 1000.0 * cpu / double(runs);
+    state.counters["cpu_ms_per_run"] = 1000.0 * cpuPerRun;
+    if (SingleWorkerCpu() > 0) state.counters["cpu_efficiency"] = SingleWorkerCpu() / cpuPerRun;
     state.counters["frames_per_run"] = std::round(gameSeconds * 60.0 / double(runs));
     state.SetItemsProcessed(runs);
 }
