@@ -10,10 +10,10 @@
 #   --no-build   use the build folder as it is
 #   Levels: $EARLY_LEVEL (default 3), $MIDDLE_LEVEL and $LATE_LEVEL (default: the middle and the
 #   last level under resources/Levels), $COMBO_LEVEL (default 10, where a rocket pair soon goes off).
-#   $SEED (default 7) fixes the boards, so a run repeats.
+#   $SEED (default 7) fixes the boards, so a run repeats. TAPFALL_SHOT_HEADLESS=1 draws off screen.
 #
-# Every game frame advances a fixed 1/30 s (--step), so a picture shows the same moment however fast
-# the machine draws. Needs xvfb-run (scripts/setup.sh installs it).
+# Every game frame advances a fixed 1/30 s (--step; the headless back end's own step without Xvfb), so
+# a picture shows the same moment however fast the machine draws.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,7 +33,18 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing; run scripts/setup.sh" >&2; exit 1; }
+# The window under Xvfb draws as a player sees it; without Xvfb the headless back end draws the same
+# frames off screen (in SDL's software renderer).
+if [ -z "${TAPFALL_SHOT_HEADLESS:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1200x2000x24")
+  window_only=(--step 0.0333333)
+  fx=1
+else
+  echo "screenshots: no xvfb-run (scripts/setup.sh installs it); drawing off screen instead" >&2
+  run=()
+  window_only=(--headless)
+  fx=2  # its frames are 1/60 s
+fi
 
 if [ "$do_build" = 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -52,7 +63,6 @@ late="${LATE_LEVEL:-$(echo "$levels" | tail -n 1)}"
 combo="${COMBO_LEVEL:-10}"
 [ -f "$root/resources/Levels/Level_$combo.json" ] || combo="$middle"
 seed="${SEED:-7}"
-step=0.0333333
 
 # shot NAME SIZE ARGS...: one run of the game in its own X server and preference folder.
 shot() {
@@ -61,8 +71,7 @@ shot() {
   local data log
   data="$(mktemp -d)"
   log="$out/$name.log"
-  if xvfb-run -a -s "-screen 0 1200x2000x24" \
-      "$game" --window "$size" --seed "$seed" --step "$step" --data-dir "$data" \
+  if "${run[@]}" "$game" --window "$size" --seed "$seed" "${window_only[@]}" --data-dir "$data" \
       --screenshot "$out/$name.png" "$@" >"$log" 2>&1 && [ -s "$out/$name.png" ]; then
     echo "  $out/$name.png"
     rm -f "$log"
@@ -79,17 +88,17 @@ failed=0
 for size in 540x960 1080x1920; do
   (
     rc=0
-    shot "${size}_1_menu" "$size" --scene main --frames 45 || rc=1
-    shot "${size}_2_level_start" "$size" --level "$early" --frames 60 || rc=1
-    shot "${size}_3_early_level_$early" "$size" --level "$early" --autoplay --frames 300 || rc=1
-    shot "${size}_4_middle_level_$middle" "$size" --level "$middle" --autoplay --frames 420 || rc=1
-    shot "${size}_5_late_level_$late" "$size" --level "$late" --autoplay --frames 540 || rc=1
+    shot "${size}_1_menu" "$size" --scene main --frames $((45 * fx)) || rc=1
+    shot "${size}_2_level_start" "$size" --level "$early" --frames $((60 * fx)) || rc=1
+    shot "${size}_3_early_level_$early" "$size" --level "$early" --autoplay --frames $((300 * fx)) || rc=1
+    shot "${size}_4_middle_level_$middle" "$size" --level "$middle" --autoplay --frames $((420 * fx)) || rc=1
+    shot "${size}_5_late_level_$late" "$size" --level "$late" --autoplay --frames $((540 * fx)) || rc=1
     exit $rc
   ) &
   (
     rc=0
-    shot "${size}_6_combination" "$size" --level "$combo" --autoplay --stop-at combo --frames 6000 || rc=1
-    shot "${size}_7_win" "$size" --level 1 --autoplay --stop-at win --frames 9000 || rc=1
+    shot "${size}_6_combination" "$size" --level "$combo" --autoplay --stop-at combo --frames $((6000 * fx)) || rc=1
+    shot "${size}_7_win" "$size" --level 1 --autoplay --stop-at win --frames $((9000 * fx)) || rc=1
     exit $rc
   ) &
 done

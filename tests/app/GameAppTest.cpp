@@ -130,3 +130,29 @@ TEST_F(GameAppRun, HeadlessRunSavesWhatItsLastFrameWouldShow) {
     EXPECT_EQ(png->w, 360);
     EXPECT_EQ(png->h, 640);
 }
+
+// Full-screen pictures at phone size go through the software renderer's textured drawing, which
+// used to crash the off-screen picture outright.
+TEST_F(GameAppRun, HeadlessPicturesOfTheMenuAndALevelAtPhoneSize) {
+    for (int level : {0, 3}) {
+        SCOPED_TRACE(level);
+        AppOptions o;
+        o.headless = true;
+        o.frames = 40;
+        o.seed = 5;
+        o.dataDir = dir;
+        o.scene = level ? "" : "main";
+        o.level = level;
+        o.width = 1080;
+        o.height = 1920;
+        o.windowGiven = true;
+        o.screenshot = dir / ("shot" + std::to_string(level) + ".png");
+        ASSERT_EQ(GameApp::Run(o, dir / "tapfall"), GameApp::kOk);
+        auto png = tapfall::engine::LoadPng(o.screenshot);
+        ASSERT_TRUE(png);
+        ASSERT_EQ(png->w, 1080);
+        // The background picture covers the screen: its gradient, not the camera's clear colour.
+        auto top = png->At(540, 5), bottom = png->At(540, 1915);
+        EXPECT_NE(top.r + top.g * 256 + top.b * 65536, bottom.r + bottom.g * 256 + bottom.b * 65536);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
@@ -41,7 +42,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Engine& engine)
                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
-    shapedHoles_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && std::string(info.name) != "software";
+    software_ = std::string(info.name) == "software";
+    shapedHoles_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !software_;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -74,8 +76,78 @@ void SdlRenderer::Geometry(const DrawCommand& c, SDL_Texture* tex, int height, S
         SDL_SetTextureBlendMode(tex, blend);
     else
         SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_RenderGeometry(renderer_, tex, scratch_.data(), int(scratch_.size()), nullptr, 0);
+    if (software_ && tex)
+        SoftwareTextured(tex);
+    else
+        SDL_RenderGeometry(renderer_, tex, scratch_.data(), int(scratch_.size()), nullptr, 0);
     if (tex && blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::SoftwareTextured(SDL_Texture* tex) {
+    // SDL's software triangles crash on large textured ones. A picture's quad (sprites, 9-slice pieces,
+    // particles: one colour, each corner at a corner of its uv box) is copied as a turned rectangle
+    // instead; anything else is still drawn as triangles.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const size_t n = scratch_.size();
+    size_t i = 0;
+    for (; i + 6 <= n; i += 6) {
+        const SDL_Vertex* q = &scratch_[i];
+        float u0 = q[0].tex_coord.x, u1 = u0, v0 = q[0].tex_coord.y, v1 = v0;
+        for (int k = 1; k < 6; ++k) {
+            u0 = std::min(u0, q[k].tex_coord.x), u1 = std::max(u1, q[k].tex_coord.x);
+            v0 = std::min(v0, q[k].tex_coord.y), v1 = std::max(v1, q[k].tex_coord.y);
+        }
+        // The screen corners at uv (u0, v0), (u1, v0) and (u0, v1).
+        const SDL_FPoint* corner[2][2] = {};
+        bool quad = u1 - u0 > 1e-6f && v1 - v0 > 1e-6f;
+        for (int k = 0; k < 6 && quad; ++k) {
+            const SDL_Vertex& p = q[k];
+            const float du = std::abs(p.tex_coord.x - u0) < 1e-5f   ? 0
+                             : std::abs(p.tex_coord.x - u1) < 1e-5f ? 1
+                                                                    : -1;
+            const float dv = std::abs(p.tex_coord.y - v0) < 1e-5f   ? 0
+                             : std::abs(p.tex_coord.y - v1) < 1e-5f ? 1
+                                                                    : -1;
+            if (du < 0 || dv < 0 || std::memcmp(&p.color, &q[0].color, sizeof p.color) != 0)
+                quad = false;
+            else
+                corner[int(du)][int(dv)] = &p.position;
+        }
+        if (!quad || !corner[0][0] || !corner[1][0] || !corner[0][1]) {
+            SDL_RenderGeometry(renderer_, tex, q, 6, nullptr, 0);
+            continue;
+        }
+        const SDL_FPoint o = *corner[0][0];
+        const SDL_FPoint ex{corner[1][0]->x - o.x, corner[1][0]->y - o.y};  // along u
+        const SDL_FPoint ey{corner[0][1]->x - o.x, corner[0][1]->y - o.y};  // along v
+        const float w = std::hypot(ex.x, ex.y), h = std::hypot(ey.x, ey.y);
+        if (w < 1e-3f || h < 1e-3f || std::abs(ex.x * ey.x + ex.y * ey.y) > 0.01f * w * h) {
+            SDL_RenderGeometry(renderer_, tex, q, 6, nullptr, 0);  // sheared: not a rectangle
+            continue;
+        }
+        SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))), 0, 0};
+        src.w = std::max(1, int(std::lround(u1 * float(tw))) - src.x);
+        src.h = std::max(1, int(std::lround(v1 * float(th))) - src.y);
+        // Screen y runs down, so the angle turns clockwise from +x, as SDL's does; a mirrored quad
+        // (v against the turn) is flipped before turning.
+        const double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / 3.14159265358979323846;
+        const bool mirrored = ex.x * ey.y - ex.y * ey.x < 0;
+        const float cx = o.x + (ex.x + ey.x) / 2, cy = o.y + (ex.y + ey.y) / 2;
+        SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        if (std::abs(angle) < 0.01 && !mirrored) {
+            // Upright: whole-pixel edges, rounded alike on both sides, so neighbouring pieces leave no seam.
+            const float l = std::round(dst.x), t = std::round(dst.y);
+            dst = {l, t, std::max(1.f, std::round(dst.x + w) - l), std::max(1.f, std::round(dst.y + h) - t)};
+        }
+        SDL_SetTextureColorMod(tex, q[0].color.r, q[0].color.g, q[0].color.b);
+        SDL_SetTextureAlphaMod(tex, q[0].color.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    if (i < n) SDL_RenderGeometry(renderer_, tex, &scratch_[i], int(n - i), nullptr, 0);
 }
 
 void SdlRenderer::DrawTriangles(const DrawCommand& c, int height) {

@@ -43,6 +43,8 @@ class SdlRenderer {
   private:
     void DrawTriangles(const DrawCommand& c, int height);
     void DrawInvertedMask(const DrawCommand& c, int width, int height);
+    // The software renderer's way to draw scratch_ with a texture (see the .cpp).
+    void SoftwareTextured(SDL_Texture* tex);
     void Geometry(const DrawCommand& c, SDL_Texture* tex, int height,
                   SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     bool ApplyClip(bool clipped, const Rect& clip, int height);
@@ -57,6 +59,7 @@ class SdlRenderer {
     int maskWidth_ = 0, maskHeight_ = 0;
     SDL_BlendMode eraseMode_;
     bool shapedHoles_ = false;
+    bool software_ = false;  // SDL's software renderer (off-screen pictures), with its own quirks
     std::vector<SDL_Vertex> scratch_;
 };
 
