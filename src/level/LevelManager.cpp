@@ -578,6 +578,7 @@ Task LevelManager::PreWinAnimations() {
     FinishDestroy();
     co_await engine::WaitWhile([this] { return AnyItemFalling(); });
     if (e.time().timeScale == kSkipTimeScale) e.time().timeScale = 1;
+    if (skipWIn) skipWIn->SetActive(false);  // nothing left to skip; it would show under the win popup
     SetGameState(GameState::Win);
 }
 

@@ -358,6 +358,7 @@ TEST_F(LevelManagerTest, ThePreWinAnimationTurnsAtMostFiveBlocksIntoBombsAndNeve
         EXPECT_EQ(bombsMade, c.bombs);
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int v) { return v >= 0; }));
         EXPECT_EQ(m.moves->GetValue(), 0);
+        EXPECT_FALSE(m.skipWIn->activeSelf()) << "the skip control goes with the animation it skips";
         EXPECT_EQ(Popups().Count("win"), 1);
         ASSERT_EQ(Profile().results.size(), 1u);
         EXPECT_EQ(Profile().results[0].level, c.level);
