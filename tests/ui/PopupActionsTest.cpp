@@ -74,10 +74,12 @@ TEST_F(PopupActions, NextPlaysOnOrGoesBackToTheLevelSelectionAsGoMapAndAfterLeve
         int afterLevel, current;
         std::string scene;
         int currentAfter;
-    } cases[] = {
-        {0, false, 1, 4, "game", 5}, {1, true, 5, 4, "game", 5},     // below afterLevel: on to the next level
-        {1, true, 5, 5, "map", 6},                                   // from afterLevel on: back to the map
-        {2, true, 3, 7, "grid", 8},  {0, false, 1, 10, "main", 10},  // the last level: nothing follows it
+    };
+    const int last = int(engine().resources().List("Levels").size());
+    const Case cases[] = {
+        {0, false, 1, 4, "game", 5}, {1, true, 5, 4, "game", 5},  // below afterLevel: on to the next level
+        {1, true, 5, 5, "map", 6},                                // from afterLevel on: back to the map
+        {2, true, 3, 7, "grid", 8},  {0, false, 1, last, "main", last},  // the last level: nothing follows it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mapType " << c.mapType << ", goMap " << c.goMap

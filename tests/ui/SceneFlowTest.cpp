@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/AIRestart.h"
+#include "core/Level.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Text.h"
 #include "ui/PopupFixture.h"
@@ -56,8 +57,10 @@ TEST_F(SceneFlow, WithoutAMapTheStartMenuOpensTheLevelStartAndAWinGoesOnToTheNex
     Step();
     ASSERT_NE(Shown("MenuPlay"), nullptr) << "mapType 0: straight to the level-start popup";
     EXPECT_EQ(TextOf("MenuPlay", "Panel/Header/Title"), "Level 1");
-    EXPECT_EQ(TextOf("MenuPlay", "Panel/Moves/Value"), "20");
-    EXPECT_EQ(TextOf("MenuPlay", "Panel/Targets/Target1/Count"), "10");
+    const auto first = Level::Load(engine().resources(), 1);
+    EXPECT_EQ(TextOf("MenuPlay", "Panel/Moves/Value"), std::to_string(first->moves));
+    EXPECT_EQ(TextOf("MenuPlay", "Panel/Targets/Target1/Count"),
+              std::to_string(first->targets.at(0).count.At(0)));
     Tap("MenuPlay", "Panel/Play");
     ASSERT_TRUE(RunUntil([&] { return engine().ActiveSceneName() == "game"; }, 2));
     EXPECT_EQ(Level()->levelNum, 1);
