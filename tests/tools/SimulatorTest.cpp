@@ -190,6 +190,36 @@ TEST(Simulator, WriteStoresOnlyTheAggregateInTheLevelFile) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Simulator, WriteKeepsTheDesignersTextOutsideTheAggregate) {
+    TSVParseObject row;
+    row.id = 1000;
+    row.level = 3;
+    row.colors = 3;
+    row.score = 5400;
+    row.winChance = 91;
+    const std::string stored =
+        "[\n    {\"colors\": 3, \"id\": 1000, \"level\": 3, \"score\": 5400, \"winChance\": 91}\n  ]";
+    const std::string body =
+        "{\n  \"moves\": 18,\n  \"size\": [7, 7],\n  \"Blocks\": {\"rows\": [\"#.....#\", "
+        "\".......\", \".......\", \".......\", \".......\", \".......\", \"#.....#\"]}";
+    struct Case {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"added at the end", body + "\n}\n", body + ",\n  \"simulationAggregate\": " + stored + "\n}\n"},
+        {"replaced where it stands",
+         "{\n  \"simulationAggregate\": [{\"id\": 5, \"fail\": true}],\n  \"moves\": 18\n}\n",
+         "{\n  \"simulationAggregate\": " + stored + ",\n  \"moves\": 18\n}\n"},
+        {"an empty record", "{}", "{\n  \"simulationAggregate\": " + stored + "\n}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithAggregate(c.before, "Level_3.json", {row}), c.after) << c.what;
+    // Writing twice gives the same text; a file that is no level record is refused.
+    const std::string once = WithAggregate(body + "}", "Level_3.json", {row});
+    EXPECT_EQ(WithAggregate(once, "Level_3.json", {row}), once);
+    EXPECT_THROW(WithAggregate("{\"moves\": \"many\"}", "Level_3.json", {row}), std::exception);
+    EXPECT_THROW(WithAggregate("[1, 2]", "Level_3.json", {row}), std::exception);
+}
+
 TEST(Simulator, CommandLineRejectsBadLevelRanges) {
     for (const char* bad : {"x", "5-2", "0", "3-"}) {
         std::vector<std::string> args{"tapfall-sim", "--levels", bad};

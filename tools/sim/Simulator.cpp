@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -400,20 +401,110 @@ std::string ToHtml(const std::vector<LevelStats>& stats, const SimOptions& optio
     return html + "</table>\n</body></html>\n";
 }
 
+namespace {
+
+// Where the value of a member of the file's top-level object stands in its text: [begin, end), or
+// npos when the object has no such member. `close` is the position of the object's closing brace.
+struct MemberSpan {
+    size_t begin = std::string::npos, end = std::string::npos, close = std::string::npos;
+};
+
+MemberSpan FindTopLevelMember(const std::string& text, const std::string& name) {
+    MemberSpan span;
+    int depth = 0;
+    bool expectKey = false;
+    std::string lastKey;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (depth == 1 && expectKey) {
+                lastKey = text.substr(start + 1, i - start - 1);
+                expectKey = false;
+            }
+        } else if (c == ':' && depth == 1) {
+            size_t v = i + 1;
+            while (v < text.size() && std::isspace(static_cast<unsigned char>(text[v]))) ++v;
+            if (lastKey == name) span.begin = v;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            if (depth == 1) expectKey = true;
+        } else if (c == '}' || c == ']') {
+            if (depth == 1) {
+                if (span.begin != std::string::npos && span.end == std::string::npos) span.end = i;
+                span.close = i;
+                return span;
+            }
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            if (span.begin != std::string::npos && span.end == std::string::npos) span.end = i;
+            expectKey = true;
+        }
+    }
+    return span;
+}
+
+std::string AggregateText(const std::vector<TSVParseObject>& rows) {
+    // One row per line in the compact style of the level files: {"id": 1000, "score": 5400, ...}.
+    std::string out = "[";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const engine::Json j = engine::ToJson(rows[r]);
+        out += r ? ",\n    {" : "\n    {";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            out +=
+                fmt::format("{}{}: {}", first ? "" : ", ", engine::Json(it.key()).dump(), it.value().dump());
+            first = false;
+        }
+        out += "}";
+    }
+    out += rows.empty() ? "]" : "\n  ]";
+    return out;
+}
+
+}  // namespace
+
+std::string WithAggregate(const std::string& text, const std::string& file,
+                          const std::vector<TSVParseObject>& rows) {
+    Level before;
+    engine::JsonReader(engine::ParseJson(text, file), file).Read(before);
+    const MemberSpan span = FindTopLevelMember(text, "simulationAggregate");
+    if (span.close == std::string::npos) throw std::runtime_error(file + ": not a JSON object");
+    std::string out;
+    if (span.begin != std::string::npos) {
+        // Replace the value, keeping what stood between it and the next member.
+        size_t end = span.end;
+        while (end > span.begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+        out = text.substr(0, span.begin) + AggregateText(rows) + text.substr(end);
+    } else {
+        size_t last = span.close;
+        while (last > 0 && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+        const bool empty = last > 0 && text[last - 1] == '{';
+        out = text.substr(0, last) + (empty ? "\n" : ",\n") +
+              "  \"simulationAggregate\": " + AggregateText(rows) + "\n" + text.substr(span.close);
+    }
+    // What was written must read back as the same level with the new results.
+    Level after;
+    engine::JsonReader(engine::ParseJson(out, file), file).Read(after);
+    before.simulationAggregate = rows;
+    if (!(after == before))
+        throw std::runtime_error(file + ": the results could not be stored without changing the level");
+    return out;
+}
+
 void WriteAggregate(const std::filesystem::path& levelFile, const LevelStats& stats) {
     std::ifstream in(levelFile);
     if (!in) throw std::runtime_error(levelFile.string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    Level lvl;
-    engine::Json j = engine::ParseJson(text.str(), levelFile.string());
-    engine::JsonReader(j, levelFile.string()).Read(lvl);
-    lvl.simulationAggregate = {stats.Aggregate()};
+    const std::string out = WithAggregate(text.str(), levelFile.string(), {stats.Aggregate()});
     const std::filesystem::path tmp = levelFile.string() + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << WriteJson(lvl).dump(2) << "\n";
-        if (!out.flush()) throw std::runtime_error(tmp.string() + ": cannot be written");
+        std::ofstream file(tmp, std::ios::trunc);
+        file << out;
+        if (!file.flush()) throw std::runtime_error(tmp.string() + ": cannot be written");
     }
     std::filesystem::rename(tmp, levelFile);
 }

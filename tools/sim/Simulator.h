@@ -77,7 +77,12 @@ std::string ToTsv(const std::vector<LevelStats>& stats);
 std::string ToJson(const std::vector<LevelStats>& stats);
 std::string ToHtml(const std::vector<LevelStats>& stats, const SimOptions& options);
 
-// Stores the level's aggregate into simulationAggregate of the level file, leaving the rest as is.
+// Stores the level's aggregate into simulationAggregate of the level file; the rest of the file's
+// text stays byte for byte as the designer wrote it.
 void WriteAggregate(const std::filesystem::path& levelFile, const LevelStats& stats);
+// The level file's text with its simulationAggregate set to rows (the member is replaced where it
+// stands, or added at the end of the top-level object). Throws when the text is no level record.
+std::string WithAggregate(const std::string& text, const std::string& file,
+                          const std::vector<TSVParseObject>& rows);
 
 }  // namespace tapfall::tools
