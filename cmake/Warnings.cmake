@@ -13,6 +13,11 @@ if(TAPFALL_SANITIZE)
   # -O1 keeps the sanitized tests quick to build and still fast enough to run.
   target_compile_options(tapfall_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
+  # With the sanitizers' instrumentation GCC 12 flags std::regex and std::function internals as maybe
+  # uninitialised (false positives inside libstdc++); the dev build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tapfall_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
   target_link_options(tapfall_options INTERFACE -fsanitize=address,undefined)
 endif()
 
