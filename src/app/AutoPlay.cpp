@@ -5,12 +5,8 @@
 #include "board/ILevelContext.h"
 #include "board/Item.h"
 #include "board/Matches.h"
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/InputSystem.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderList.h"
 #include "items/Pinwheel.h"
 #include "level/LevelManager.h"
 #include "ui/Popup.h"
@@ -26,10 +22,7 @@ constexpr const char* kComboEffects[] = {"RocketRocket", "BombBomb", "RocketBomb
 
 Popup* Shown(engine::Engine& e, const std::string& name) {
     PopupManager* m = PopupManager::Instance(e);
-    if (!m) return nullptr;
-    for (Popup* p : m->ShownPopups())
-        if (p->gameObject().name == name) return p;
-    return nullptr;
+    return m ? m->FindShown(name) : nullptr;
 }
 }  // namespace
 
@@ -72,15 +65,8 @@ void AutoPlay::Answer(const std::string& popup, const std::string& path) {
     auto [it, fresh] = popups_.try_emplace(popup, Seen{now, false});
     if (fresh || it->second.answered || now - it->second.since < kSettle) return;
     it->second.answered = true;
-    engine::Transform* t = p->transform().Find(path);
-    auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    engine::Vec2 c[4];
-    if (!rect || !t->gameObject().GetComponent<engine::Button>()) {
-        e.log().Error("AutoPlay: the popup " + popup + " has no button " + path);
-    } else {
-        engine::RenderList().Build(e);  // lays the canvases out, as drawing does
-        if (rect->GetScreenCorners(c)) engine::InputSystem::Of(e).Click((c[0] + c[2]) / 2.f);
-    }
+    if (!PopupManager::Instance(e)->TapButton(popup, path))
+        e.log().Error("AutoPlay: the popup " + popup + " has no button " + path + " on screen");
 }
 
 void AutoPlay::HuntCombo() {

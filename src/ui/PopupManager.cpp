@@ -1,11 +1,14 @@
 #include "ui/PopupManager.h"
 
+#include "engine/Button.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
 #include "engine/InvertedMask.h"
 #include "engine/PreferenceStore.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderList.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "level/LevelManager.h"
@@ -233,6 +236,26 @@ std::vector<Popup*> PopupManager::ShownPopups() const {
         if (auto* p = go.GetComponent<Popup>(); p && !p->IsHiding()) out.push_back(p);
     }
     return out;
+}
+
+Popup* PopupManager::FindShown(const std::string& name) const {
+    const std::vector<Popup*> shown = ShownPopups();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->gameObject().name == name) return *it;
+    return nullptr;
+}
+
+bool PopupManager::TapButton(const std::string& popup, const std::string& path) {
+    Popup* p = FindShown(popup);
+    engine::Transform* t = p ? p->transform().Find(path) : nullptr;
+    auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !t->gameObject().GetComponent<engine::Button>()) return false;
+    // Canvases are laid out when drawn; a frame that draws nothing (headless) has not, so lay out now.
+    engine::RenderList().Build(GetEngine());
+    engine::Vec2 c[4];
+    if (!rect->GetScreenCorners(c)) return false;
+    engine::InputSystem::Of(GetEngine()).Click((c[0] + c[2]) / 2.f);
+    return true;
 }
 
 Popup* PopupManager::FindInLayer(const std::string& name) const {

@@ -118,6 +118,11 @@ class PopupManager : public engine::Component, public ILevelPopups, public IButt
     bool IsAnyPopupOpen() const;
     // Popups in the layer from Show until Hide, bottom first.
     std::vector<Popup*> ShownPopups() const;
+    // The top-most shown popup object of that name (not on its way out), or null.
+    Popup* FindShown(const std::string& name) const;
+    // A finger tap on the middle of the button at path below the shown popup of that name; whatever is
+    // on top there takes it, as the player's finger. False when there is no such popup, button or spot.
+    bool TapButton(const std::string& popup, const std::string& path);
     // The popup object of that name in the layer, or null: the top-most shown one, else the top-most one
     // on its way out.
     Popup* FindInLayer(const std::string& name) const;

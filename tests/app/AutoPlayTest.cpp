@@ -17,10 +17,7 @@ class AutoPlayRun : public tapfall::testing::EngineTest {};
 
 bool Shown(engine::Engine& e, const std::string& name) {
     PopupManager* m = PopupManager::Instance(e);
-    if (!m) return false;
-    for (Popup* p : m->ShownPopups())
-        if (p->gameObject().name == name) return true;
-    return false;
+    return m && m->FindShown(name);
 }
 }  // namespace
 

@@ -14,13 +14,10 @@
 #include "board/AIRestart.h"
 #include "board/Field.h"
 #include "core/DebugSettings.h"
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
 #include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderList.h"
 #include "game/GameSetup.h"
 #include "level/LevelManager.h"
 #include "level/LevelScene.h"
@@ -87,24 +84,12 @@ class GameRun : public tapfall::testing::EngineTest {
 
     Popup* Shown(const std::string& name) {
         PopupManager* m = PopupManager::Instance(engine());
-        if (!m) return nullptr;
-        for (Popup* p : m->ShownPopups())
-            if (p->gameObject().name == name) return p;
-        return nullptr;
+        return m ? m->FindShown(name) : nullptr;
     }
     // A finger on the middle of a popup's button, where whatever is on top takes the tap.
     void Tap(const std::string& popup, const std::string& path) {
-        Popup* p = Shown(popup);
-        ASSERT_NE(p, nullptr) << popup << " is not shown";
-        engine::Transform* t = p->transform().Find(path);
-        auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-        ASSERT_TRUE(rect && t->gameObject().GetComponent<engine::Button>())
-            << "no button " << popup << "/" << path;
-        engine::RenderList().Build(
-            engine());  // canvases are laid out when drawn; a headless frame draws nothing
-        engine::Vec2 c[4];
-        ASSERT_TRUE(rect->GetScreenCorners(c));
-        engine::InputSystem::Of(engine()).Click((c[0] + c[2]) / 2.f);
+        PopupManager* m = PopupManager::Instance(engine());
+        ASSERT_TRUE(m && m->TapButton(popup, path)) << "no button " << popup << "/" << path << " on screen";
     }
     // Past the level-start popup (tapped once it is fully up) into play.
     void StartPlaying() {

@@ -128,10 +128,7 @@ class PopupTest : public EngineTest {
     // The popup of that name in the layer, shown and not on its way out; null otherwise.
     Popup* Shown(const std::string& name) {
         PopupManager* m = PopupManager::Instance(engine());
-        if (!m) return nullptr;
-        for (Popup* p : m->ShownPopups())
-            if (p->gameObject().name == name) return p;
-        return nullptr;
+        return m ? m->FindShown(name) : nullptr;
     }
     bool InLayer(const std::string& name) {
         PopupManager* m = PopupManager::Instance(engine());

@@ -18,16 +18,12 @@
 #include "board/AIRestart.h"
 #include "board/Field.h"
 #include "core/Level.h"
-#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/InputSystem.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderList.h"
 #include "engine/Resources.h"
 #include "game/GameSetup.h"
 #include "level/LevelManager.h"
@@ -51,10 +47,7 @@ class PopupPlayer {
     // The popup of that name, shown and not on its way out.
     Popup* Shown(const std::string& name) const {
         PopupManager* m = PopupManager::Instance(e_);
-        if (!m) return nullptr;
-        for (Popup* p : m->ShownPopups())
-            if (p->gameObject().name == name) return p;
-        return nullptr;
+        return m ? m->FindShown(name) : nullptr;
     }
 
     // Taps the button at path below the popup once it has been up for a moment; a tap the popup did
@@ -65,16 +58,8 @@ class PopupPlayer {
         const double now = e_.time().unscaledTime;
         auto [it, fresh] = seen_.try_emplace(popup, now);
         if (fresh || now - it->second < kSettle) return false;
-        engine::Transform* t = p->transform().Find(path);
-        auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-        if (!rect || !t->gameObject().GetComponent<engine::Button>())
-            throw std::runtime_error(fmt::format("the popup {} has no button {}", popup, path));
-        // Canvases are laid out when drawn; a headless frame draws nothing, so lay the screen out now.
-        engine::RenderList().Build(e_);
-        engine::Vec2 c[4];
-        if (!rect->GetScreenCorners(c))
-            throw std::runtime_error(fmt::format("{}/{} is not on screen", popup, path));
-        engine::InputSystem::Of(e_).Click((c[0] + c[2]) / 2.f);
+        if (!PopupManager::Instance(e_)->TapButton(popup, path))
+            throw std::runtime_error(fmt::format("the popup {} has no button {} on screen", popup, path));
         it->second = now;  // a popup still up after the tap is answered again after the settle time
         return true;
     }
