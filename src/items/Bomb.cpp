@@ -28,12 +28,7 @@ Task BombPairSequence(Ref<Field> field, BonusItem::UseRef first, BonusItem::UseR
     }
     const Vec3 at = a->transform().position();
     const Vec2Int cell = a->pos;
-    a->falling = true;
-    if (BonusItem* b = second.Get()) {
-        b->falling = true;
-        b->SetLayer(a->SortingOrder() + 1, b->LayerName());
-        engine::DOMove(b->gameObject(), Vec3{at.x, at.y, b->transform().position().z}, time);
-    }
+    BonusItem::GatherPair(*a, second, at, time);
     co_await engine::Wait(time);
     if (!field) {
         if (callback) callback();

@@ -7,6 +7,7 @@
 #include "engine/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Tween.h"
 #include "items/BonusBoard.h"
 #include "items/OverlapItem.h"
 
@@ -16,6 +17,15 @@ using engine::Ref;
 using engine::Vec3;
 
 // ---- pairs ---------------------------------------------------------------------------------------
+
+void BonusItem::GatherPair(BonusItem& first, const UseRef& second, Vec3 at, float time) {
+    first.falling = true;
+    if (BonusItem* b = second.Get()) {
+        b->falling = true;
+        b->SetLayer(first.SortingOrder() + 1, b->LayerName());
+        engine::DOMove(b->gameObject(), Vec3{at.x, at.y, b->transform().position().z}, time);
+    }
+}
 
 void BonusItem::RunPairSequence(BonusItem& secondBonus, PairSequence sequence, std::function<void()> callback,
                                 float time) {

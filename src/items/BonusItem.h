@@ -118,6 +118,10 @@ class BonusItem : public Item, public IBonus {
     static std::function<void()> Once(std::function<void()> callback,
                                       std::vector<std::shared_ptr<UseState>> uses = {});
 
+    // The gathering of a pair: both stop taking part in the board, and second flies to at over time,
+    // drawn over first.
+    static void GatherPair(BonusItem& first, const UseRef& second, engine::Vec3 at, float time);
+
     void Awake() override;
     void OnEnable() override;
 

@@ -41,12 +41,7 @@ Task RocketPairSequence(Ref<Field> field, BonusItem::UseRef first, BonusItem::Us
         if (std::abs(child.x - at.x) > 1e-4f || std::abs(child.y - at.y) > 1e-4f) at = child;
     }
     const Vec2Int cell = a->pos;
-    a->falling = true;
-    if (BonusItem* b = second.Get()) {
-        b->falling = true;
-        b->SetLayer(a->SortingOrder() + 1, b->LayerName());
-        engine::DOMove(b->gameObject(), Vec3{at.x, at.y, b->transform().position().z}, time);
-    }
+    BonusItem::GatherPair(*a, second, at, time);
     co_await engine::Wait(time);
     if (!field) {
         if (callback) callback();
