@@ -111,7 +111,7 @@ void GalleryScene::Play(Engine& engine, const std::string& sound) {
 void GalleryScene::Build(Engine& engine) {
     engine.Globals<GalleryState>() = {};
     GameObject& cameraObject = engine.CreateGameObject("Main Camera");
-    cameraObject.tag = "MainCamera";
+    cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPosition({0, 0, -10});
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.backgroundColor = kBackground;

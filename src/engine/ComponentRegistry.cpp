@@ -43,7 +43,7 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
         stack.pop_back();
         GameObject& to = engine.CreateGameObject(from->name, toParent ? toParent : &holder);
         if (!root) root = &to;
-        to.tag = from->tag;
+        to.SetTag(from->tag());
         to.SetActive(from->activeSelf());
         const Transform& ft = from->transform();
         to.transform().SetLocalPosition(ft.localPosition());

@@ -12,6 +12,10 @@
 namespace tapfall::engine {
 
 namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+namespace {
 thread_local Engine* tCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 200;
 }  // namespace
@@ -185,6 +189,7 @@ void Engine::DestroyNow(GameObject& root) {
             if (ps != pendingStart_.end()) *ps = nullptr;
         }
         compactPending_ = true;
+        if (g->tag() != kUntagged) tagged_.erase(std::remove(tagged_.begin(), tagged_.end(), g), tagged_.end());
         std::unique_ptr<GameObject> owned = std::move(slots_[id.index].owned);
         Forget(*g);
         --liveObjects_;
@@ -235,14 +240,41 @@ namespace {
 // The first active object with the tag, in the order Walk visits them; stops at the first.
 GameObject* FindTagBelow(GameObject* g, std::string_view tag) {
     if (!g->activeInHierarchy() || g->IsDestroyPending()) return nullptr;
-    if (g->tag == tag) return g;
+    if (g->tag() == tag) return g;
     for (auto* ch : g->transform().children())
         if (auto* f = FindTagBelow(&ch->gameObject(), tag)) return f;
     return nullptr;
 }
+bool InDestroyedBranch(const GameObject* g) {
+    for (const Transform* t = &g->transform(); t; t = t->parent())
+        if (t->gameObject().IsDestroyPending()) return true;
+    return false;
+}
 }  // namespace
 
+void Engine::Retagged(GameObject& go, const std::string& previous) {
+    const bool was = previous != kUntagged;
+    const bool is = go.tag() != kUntagged;
+    if (was == is) return;
+    if (is) tagged_.push_back(&go);
+    else tagged_.erase(std::remove(tagged_.begin(), tagged_.end(), &go), tagged_.end());
+}
+
+void Engine::TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (GameObject* g : tagged_)
+        if (g->tag() == tag && g->activeInHierarchy() && !InDestroyedBranch(g)) out.push_back(g);
+}
+
+// The index says which objects qualify; only when several do is the tree walked, for its order.
 GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (tag == kUntagged) {
+        for (auto* r : roots_)
+            if (auto* f = FindTagBelow(r, tag)) return f;
+        return nullptr;
+    }
+    std::vector<GameObject*> found;
+    TaggedCandidates(tag, found);
+    if (found.size() <= 1) return found.empty() ? nullptr : found.front();
     for (auto* r : roots_)
         if (auto* f = FindTagBelow(r, tag)) return f;
     return nullptr;
@@ -250,9 +282,14 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    if (tag != kUntagged) {
+        TaggedCandidates(tag, out);
+        if (out.size() <= 1) return out;
+        out.clear();
+    }
     for (auto* r : roots_)
         Walk(r, [&](GameObject* g) {
-            if (g->tag == tag) out.push_back(g);
+            if (g->tag() == tag) out.push_back(g);
         });
     return out;
 }

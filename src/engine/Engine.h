@@ -213,6 +213,9 @@ private:
         std::unique_ptr<GameObject> owned;  // game objects are owned by their slot
     };
     void Adopt(Object& o);
+    void Retagged(GameObject& go, const std::string& previous);
+    // The active, live tagged objects with this tag (in no particular order).
+    void TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const;
     void Forget(Object& o);
     void RegisterComponent(Component& c);
     void UnlistComponent(const Component& c);
@@ -244,6 +247,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
+    // Every live object whose tag is not the default one, so tag searches need not walk the tree.
+    std::vector<GameObject*> tagged_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     // Per frame pass, the components that may still have work in it, in creation order: a component
     // leaves a list once its kind's callback there turned out to be the empty default, or once destroyed.

@@ -13,6 +13,13 @@ GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string previous = std::move(tag_);
+    tag_ = std::move(tag);
+    if (HasEngine()) GetEngine().Retagged(*this, previous);
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -19,7 +19,9 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    // The engine keeps an index of tagged objects, so the tag changes only through SetTag.
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -27,7 +29,7 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
-    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
     // True between Destroy and the real destruction at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
 
@@ -87,6 +89,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
+    std::string tag_ = "Untagged";
     friend class Engine;
     friend class Transform;
     friend class Component;

@@ -57,7 +57,7 @@ struct Builder {
                 if (g == go) active = a;
         }
         r.Optional("name", go->name);
-        r.Optional("tag", go->tag);
+        if (r.Has("tag")) go->SetTag(r["tag"].As<std::string>());
         r.Optional("active", active);
         Transform& t = go->transform();
         if (r.Has("position")) t.SetLocalPosition(r["position"].As<Vec3>());

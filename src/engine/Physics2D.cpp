@@ -182,39 +182,60 @@ void Physics2D::Deliver(Kind kind, Collider2D& self, Collider2D& other) {
 }
 
 void Physics2D::FindContacts(std::unordered_map<PairKey, Contact, PairHash>& out) {
+    // Only pairs with a trigger in them make contacts: with no trigger about (most of a level's
+    // steps), there is nothing to find.
+    if (std::none_of(colliders_.begin(), colliders_.end(), [](const Collider2D* c) { return c->isTrigger; })) return;
     std::vector<Shape> shapes;
     shapes.reserve(colliders_.size());
     for (Collider2D* c : colliders_) {
         Collider2D::Quad now = c->WorldCorners();
         Shape s = FromQuad(now);
-        if (c->isTrigger && c->sweep && c->havePrevious_ && c->previous_ != now) {
-            std::array<Vec2, 8> both{};
-            for (size_t i = 0; i < 4; ++i) {
-                both[i] = c->previous_[i];
-                both[i + 4] = now[i];
+        if (c->isTrigger) {
+            if (c->sweep && c->havePrevious_ && c->previous_ != now) {
+                std::array<Vec2, 8> both{};
+                for (size_t i = 0; i < 4; ++i) {
+                    both[i] = c->previous_[i];
+                    both[i + 4] = now[i];
+                }
+                s.count = Hull(both, 8, s.points);
+                Bounds(s);
             }
-            s.count = Hull(both, 8, s.points);
-            Bounds(s);
+            c->previous_ = now;
+            c->havePrevious_ = true;
         }
-        c->previous_ = now;
-        c->havePrevious_ = true;
         s.collider = c;
         shapes.push_back(s);
     }
     std::vector<size_t> order(shapes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return shapes[x].minX < shapes[y].minX; });
+    // Positions in `order` of the triggers: a plain collider only needs testing against those.
+    std::vector<size_t> triggers;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (shapes[order[i]].collider->isTrigger) triggers.push_back(i);
+    auto consider = [&](const Shape& a, const Shape& b) {
+        if (&a.collider->gameObject() == &b.collider->gameObject()) return;
+        if (!Overlap(a, b)) return;
+        PairKey key = Key(*a.collider, *b.collider);
+        bool aFirst = KeyOf(*a.collider) < KeyOf(*b.collider);
+        out[key] = aFirst ? Contact{a.collider, b.collider} : Contact{b.collider, a.collider};
+    };
+    size_t nextTrigger = 0;  // the first trigger after position i
     for (size_t i = 0; i < order.size(); ++i) {
+        while (nextTrigger < triggers.size() && triggers[nextTrigger] <= i) ++nextTrigger;
         const Shape& a = shapes[order[i]];
-        for (size_t j = i + 1; j < order.size(); ++j) {
-            const Shape& b = shapes[order[j]];
-            if (b.minX >= a.maxX - kTouch) break;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (!Overlap(a, b)) continue;
-            PairKey key = Key(*a.collider, *b.collider);
-            bool aFirst = KeyOf(*a.collider) < KeyOf(*b.collider);
-            out[key] = aFirst ? Contact{a.collider, b.collider} : Contact{b.collider, a.collider};
+        if (a.collider->isTrigger) {
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const Shape& b = shapes[order[j]];
+                if (b.minX >= a.maxX - kTouch) break;
+                consider(a, b);
+            }
+        } else {
+            for (size_t t = nextTrigger; t < triggers.size(); ++t) {
+                const Shape& b = shapes[order[triggers[t]]];
+                if (b.minX >= a.maxX - kTouch) break;
+                consider(a, b);
+            }
         }
     }
 }

@@ -109,7 +109,7 @@ void BuildLevelScene(Engine& engine, const std::string& poolKind) {
 
     // The camera starts far off and flies over the board once it has been fitted (CameraHandler).
     GameObject& camObject = engine.CreateGameObject("Main Camera");
-    camObject.tag = "MainCamera";
+    camObject.SetTag("MainCamera");
     camObject.transform().SetPosition({0, 0, -10});
     auto& camera = camObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 6;

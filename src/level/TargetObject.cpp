@@ -151,7 +151,7 @@ void TargetObject::AnimateSprite(const std::string& picture, Vec2 position, doub
 engine::GameObject& TargetObject::CreateSprite(const std::string& picture, Vec2 position, int order) {
     auto& e = GetEngine();
     engine::GameObject& go = e.CreateGameObject(kFlyingName);
-    go.tag = LevelManager::kAnimatedTargetTag;
+    go.SetTag(LevelManager::kAnimatedTargetTag);
     auto& r = go.AddComponent<engine::SpriteRenderer>();
     r.sprite = e.System<engine::SpriteLibrary>().Get(picture);
     r.sortingLayerName = "UI";

@@ -69,7 +69,7 @@ TEST_F(CheckNoMatch, PairAppearingBeforeTheFifthCheckCancelsTheReshuffle) {
 TEST_F(CheckNoMatch, ConfirmationsWaitForFallsAndFlyingTargets) {
     Board(kDead);
     engine::GameObject& flying = engine().CreateGameObject("target on its way");
-    flying.tag = "AnimatedTarget";
+    flying.SetTag("AnimatedTarget");
     RunSeconds(6.0);
     EXPECT_EQ(Context().state, GameState::Playing);
     engine().Destroy(flying);

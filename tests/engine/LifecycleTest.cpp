@@ -179,9 +179,9 @@ TEST_F(Lifecycle, ApplicationPauseAndQuitReachActiveComponents) {
 TEST_F(Lifecycle, FindByNameTagAndKind) {
     auto& a = engine().CreateGameObject("Board");
     auto& b = engine().CreateGameObject("Cell", &a);
-    b.tag = "AnimatedTarget";
+    b.SetTag("AnimatedTarget");
     auto& hidden = engine().CreateGameObject("Hidden");
-    hidden.tag = "AnimatedTarget";
+    hidden.SetTag("AnimatedTarget");
     hidden.SetActive(false);
     struct Marker : Component {};
     b.AddComponent<Marker>();
@@ -190,6 +190,24 @@ TEST_F(Lifecycle, FindByNameTagAndKind) {
     EXPECT_EQ(engine().Find("Hidden"), nullptr) << "inactive objects are not found";
     EXPECT_EQ(engine().FindGameObjectsWithTag("AnimatedTarget").size(), 1u);
     EXPECT_NE(engine().FindObjectOfType<Marker>(), nullptr);
+
+    // Several matches: the first in hierarchy order, whatever order they were tagged in.
+    auto& late = engine().CreateGameObject("Late");
+    late.SetTag("Flying");
+    auto& early = engine().CreateGameObject("Early", &a);
+    early.SetTag("Flying");
+    EXPECT_EQ(engine().FindWithTag("Flying"), &early);
+    EXPECT_EQ(engine().FindGameObjectsWithTag("Flying"), (std::vector<GameObject*>{&early, &late}));
+    // Re-tagged, under a parent on its way out, destroyed: no longer found.
+    late.SetTag("Untagged");
+    EXPECT_EQ(engine().FindGameObjectsWithTag("Flying"), (std::vector<GameObject*>{&early}));
+    engine().Destroy(a);
+    EXPECT_EQ(engine().FindWithTag("Flying"), nullptr);
+    EXPECT_EQ(engine().FindWithTag("AnimatedTarget"), nullptr);
+    engine().Frame(0.016);
+    auto& again = engine().CreateGameObject("Again");
+    again.SetTag("AnimatedTarget");
+    EXPECT_EQ(engine().FindWithTag("AnimatedTarget"), &again);
 }
 
 TEST_F(Lifecycle, ProcessWideInstanceFirstOneWins) {

@@ -42,7 +42,7 @@ protected:
 TEST_F(ObjectTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
     GameObject& root = Make("Prefabs/Good");
     EXPECT_EQ(root.name, "Good");
-    EXPECT_EQ(root.tag, "Item");
+    EXPECT_EQ(root.tag(), "Item");
     auto* p = root.GetComponent<Probe>();
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->speed, 2.5f);

@@ -27,7 +27,7 @@ inline engine::SpriteRef MakeSprite(int w = 100, int h = 100, const std::string&
 inline engine::Camera& MakeCamera(engine::Engine& e, float orthographicSize = 5,
                                   engine::Vec3 pos = {0, 0, -10}) {
     auto& go = e.CreateGameObject("Main Camera");
-    go.tag = "MainCamera";
+    go.SetTag("MainCamera");
     go.transform().SetPosition(pos);
     auto& cam = go.AddComponent<engine::Camera>();
     cam.orthographicSize = orthographicSize;

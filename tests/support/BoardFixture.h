@@ -106,7 +106,7 @@ protected:
         if (field_) return;
         auto& e = engine();
         engine::GameObject& cam = e.CreateGameObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().SetPosition({0, 0, -10});
         camera_ = &cam.AddComponent<engine::Camera>();
         BeforeField(cam);

@@ -94,7 +94,7 @@ class SdlHostTest : public ::testing::Test {
         host->engine().log().SetPrintLevel(LogLevel::Warning);
         // 960 px high through orthographic size 4.8: 100 pixels per world unit.
         auto& cam = host->engine().CreateGameObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().SetPosition({0, 0, -10});
         auto& c = cam.AddComponent<Camera>();
         c.orthographicSize = 4.8f;
