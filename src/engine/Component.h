@@ -22,7 +22,11 @@
 // The empty FixedUpdate, Update and LateUpdate mark their component's kind (its C++ class) as having
 // no such work, so the engine stops calling them for every component of that kind; an override
 // therefore never calls Component's own.
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/Task.h"
@@ -34,12 +38,17 @@ class Transform;
 struct PointerEventData;
 class Collider2D;
 
-// Which per-frame callbacks of a component kind turned out to be the empty defaults (the engine keeps
-// one per kind).
+class Component;
+
+// What the engine keeps per component kind (exact dynamic type): which per-frame callbacks turned out
+// to be the empty defaults, the live components of the kind in registration order, and which types
+// asked for by a search the kind turned out to be.
 struct IdleCallbacks {
     bool fixedUpdate = false;
     bool update = false;
     bool lateUpdate = false;
+    std::vector<Component*> members;
+    std::vector<std::pair<const std::type_info*, bool>> isA;
 };
 
 class Component : public Object {
@@ -117,6 +126,7 @@ private:
     bool destroyed_ = false;
     IdleCallbacks* idle_ = nullptr;  // the kind's, set when the engine registers the component
     size_t listIndex_ = 0;           // where the engine listed it at registration; it only moves down
+    uint64_t serial_ = 0;            // registration order, for searches that go kind by kind
 };
 
 }  // namespace tapfall::engine

@@ -76,6 +76,11 @@ void Engine::Adopt(Object& o) {
 }
 
 void Engine::UnlistComponent(const Component& c) {
+    if (c.idle_) {
+        auto& members = c.idle_->members;
+        auto it = std::find(members.begin(), members.end(), &c);
+        if (it != members.end()) members.erase(it);
+    }
     // Compaction only ever moves an entry towards the front, so it is at or below where it was put.
     if (components_.empty()) return;
     for (size_t i = std::min(c.listIndex_, components_.size() - 1) + 1; i-- > 0;)
@@ -97,6 +102,8 @@ void Engine::RegisterComponent(Component& c) {
     components_.push_back(&c);
     IdleCallbacks& idle = idleByKind_[std::type_index(typeid(c))];
     c.idle_ = &idle;
+    c.serial_ = ++componentSerial_;
+    idle.members.push_back(&c);
     if (!idle.fixedUpdate) fixedUpdaters_.push_back({c.Id(), &idle});
     if (!idle.update) updaters_.push_back({c.Id(), &idle});
     if (!idle.lateUpdate) lateUpdaters_.push_back({c.Id(), &idle});

@@ -16,6 +16,7 @@
 //   9. the render callback (the back end draws)
 //  10. sequences waiting on EndOfFrame(), systems' EndFrame
 //  11. deferred destruction, then a pending scene load
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -102,17 +103,38 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* c : components_)
-            if (c && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        // The first in registration order, as a walk over every component would find it.
+        T* best = nullptr;
+        uint64_t bestSerial = 0;
+        for (auto& [kind, info] : idleByKind_) {
+            if (!KindIs<T>(info)) continue;
+            for (auto* c : info.members)
+                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) {
+                    if (!best || c->serial_ < bestSerial) {
+                        best = dynamic_cast<T*>(c);
+                        bestSerial = c->serial_;
+                    }
+                    break;
+                }
+        }
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        // Kind by kind, then into registration order, which is the order of the component list.
+        std::vector<Component*> found;
+        int kinds = 0;
+        for (auto& [kind, info] : idleByKind_) {
+            if (!KindIs<T>(info)) continue;
+            ++kinds;
+            for (auto* c : info.members)
+                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) found.push_back(c);
+        }
+        if (kinds > 1)
+            std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
         std::vector<T*> out;
-        for (auto* c : components_)
-            if (c && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (auto* c : found) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     const std::vector<GameObject*>& Roots() const { return roots_; }
@@ -212,6 +234,17 @@ private:
         uint32_t generation = 1;
         std::unique_ptr<GameObject> owned;  // game objects are owned by their slot
     };
+    // Whether components of this kind are a T (worked out once per kind and type; a kind with no
+    // live members says no without caching).
+    template <class T>
+    static bool KindIs(IdleCallbacks& info) {
+        if (info.members.empty()) return false;
+        for (auto& [type, is] : info.isA)
+            if (type == &typeid(T)) return is;
+        bool is = dynamic_cast<T*>(info.members.front()) != nullptr;
+        info.isA.emplace_back(&typeid(T), is);
+        return is;
+    }
     void Adopt(Object& o);
     void Retagged(GameObject& go, const std::string& previous);
     // The active, live tagged objects with this tag (in no particular order).
@@ -253,11 +286,12 @@ private:
     // Per frame pass, the components that may still have work in it, in creation order: a component
     // leaves a list once its kind's callback there turned out to be the empty default, or once destroyed.
     std::vector<PassEntry> fixedUpdaters_, updaters_, lateUpdaters_;
-    std::unordered_map<std::type_index, IdleCallbacks> idleByKind_;  // node-stable: components point in
+    mutable std::unordered_map<std::type_index, IdleCallbacks> idleByKind_;  // node-stable: components point in
     std::vector<Component*> pendingStart_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     size_t liveObjects_ = 0;
+    uint64_t componentSerial_ = 0;
 
     std::vector<std::unique_ptr<SequenceState>> sequences_;
     uint64_t nextSequenceId_ = 1;

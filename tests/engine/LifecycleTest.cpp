@@ -210,6 +210,30 @@ TEST_F(Lifecycle, FindByNameTagAndKind) {
     EXPECT_EQ(engine().FindWithTag("AnimatedTarget"), &again);
 }
 
+TEST_F(Lifecycle, FindObjectsOfTypeKeepsCreationOrderAcrossKinds) {
+    struct Base : Component {};
+    struct Left : Base {};
+    struct Right : Base {};
+    auto& root = engine().CreateGameObject("root");
+    std::vector<Base*> made;
+    for (int i = 0; i < 6; ++i) {
+        auto& g = engine().CreateGameObject("g" + std::to_string(i), &root);
+        made.push_back(i % 3 == 0 ? static_cast<Base*>(&g.AddComponent<Right>()) : &g.AddComponent<Left>());
+    }
+    EXPECT_EQ(engine().FindObjectsOfType<Base>(), made);
+    EXPECT_EQ(engine().FindObjectOfType<Base>(), made[0]);
+    EXPECT_EQ(engine().FindObjectsOfType<Right>(), (std::vector<Right*>{static_cast<Right*>(made[0]), static_cast<Right*>(made[3])}));
+
+    made[0]->gameObject().SetActive(false);
+    engine().Destroy(*made[1]);
+    EXPECT_EQ(engine().FindObjectOfType<Base>(), made[2]) << "inactive and destroyed ones are skipped";
+    EXPECT_EQ(engine().FindObjectsOfType<Base>(true).size(), 5u);
+    engine().Frame(0.016);
+    auto& late = engine().CreateGameObject("late").AddComponent<Left>();
+    auto all = engine().FindObjectsOfType<Base>();
+    EXPECT_EQ(all, (std::vector<Base*>{made[2], made[3], made[4], made[5], &late}));
+}
+
 TEST_F(Lifecycle, ProcessWideInstanceFirstOneWins) {
     struct Manager : Component {
         void Awake() override {
