@@ -41,6 +41,7 @@ void Animator::Warn(const std::string& name) const {
 }
 
 void Animator::ResetParameters() {
+    ++paramVersion_;
     values_.clear();
     if (!controller) return;
     for (auto& p : controller->parameters) values_.push_back(p.type == Type::Trigger ? 0.f : p.defaultValue);
@@ -56,7 +57,10 @@ void Animator::Set(const std::string& name, Type type, float value) {
     int i = Parameter(name, type);
     if (i < 0) return;
     EnsureController();
-    if (size_t(i) < values_.size()) values_[size_t(i)] = value;
+    if (size_t(i) < values_.size() && values_[size_t(i)] != value) {
+        values_[size_t(i)] = value;
+        ++paramVersion_;
+    }
 }
 
 void Animator::SetTrigger(const std::string& name) { Set(name, Type::Trigger, 1); }
@@ -202,12 +206,14 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
 }
 
 bool Animator::TryTransition() {
+    if (quietSerial_ == enterSerial_ && quietVersion_ == paramVersion_) return false;
     const AnimatorController& ctl = *playing_;
     auto take = [&](const AnimatorController::Transition& t) {
         // The state being left shows where it got to: a clip left at its end leaves its last pose.
         ApplyPose();
         for (auto& c : t.conditions)
             if (c.mode == Mode::Trigger && size_t(c.parameter) < values_.size()) values_[size_t(c.parameter)] = 0;
+        ++paramVersion_;
         Enter(t.to, 0);
     };
     for (int i : ctl.anyStateTransitions) {
@@ -218,13 +224,19 @@ bool Animator::TryTransition() {
             return true;
         }
     }
+    bool timed = false;
     for (int i : ctl.states[size_t(state_)].transitions) {
         const auto& t = ctl.transitions[size_t(i)];
+        timed = timed || t.exitTime.has_value();
         if (t.exitTime && NormalizedTime() + kEpsilon < *t.exitTime) continue;
         if (ConditionsHold(t)) {
             take(t);
             return true;
         }
+    }
+    if (!timed) {
+        quietSerial_ = enterSerial_;
+        quietVersion_ = paramVersion_;
     }
     return false;
 }

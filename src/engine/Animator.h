@@ -105,6 +105,11 @@ private:
     size_t eventCursor_ = 0;
     bool endReported_ = false;
     uint64_t enterSerial_ = 0;
+    // Bumped whenever a parameter value changes. A state whose transitions have no exit time, found
+    // with none to take, stays so until a parameter changes or another state is entered.
+    uint64_t paramVersion_ = 0;
+    uint64_t quietSerial_ = ~uint64_t(0);
+    uint64_t quietVersion_ = ~uint64_t(0);
     std::vector<AnimationClip::Binding> bindings_;
     std::vector<AnimationClip::SavedValue> saved_;
     mutable std::unordered_set<std::string> warned_;
