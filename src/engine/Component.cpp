@@ -17,6 +17,7 @@ void Component::SetEnabled(bool e) {
     Engine& engine = GetEngine();
     if (e && !enabledCalled_) {
         enabledCalled_ = true;
+        engine.ListEnabled(*this);
         try {
             OnEnable();
         } catch (...) {
@@ -25,6 +26,7 @@ void Component::SetEnabled(bool e) {
         if (!started_) engine.pendingStart_.push_back(this);
     } else if (!e && enabledCalled_) {
         enabledCalled_ = false;
+        engine.UnlistEnabled(*this);
         try {
             OnDisable();
         } catch (...) {

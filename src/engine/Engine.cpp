@@ -104,9 +104,44 @@ void Engine::RegisterComponent(Component& c) {
     c.idle_ = &idle;
     c.serial_ = ++componentSerial_;
     idle.members.push_back(&c);
-    if (!idle.fixedUpdate) fixedUpdaters_.push_back({c.Id(), &idle});
-    if (!idle.update) updaters_.push_back({c.Id(), &idle});
-    if (!idle.lateUpdate) lateUpdaters_.push_back({c.Id(), &idle});
+}
+
+namespace {
+auto SerialBelow = [](const auto& entry, uint64_t serial) { return entry.serial < serial; };
+}  // namespace
+
+void Engine::ListEnabled(Component& c) {
+    const IdleCallbacks* idle = c.idle_;
+    if (!idle) return;
+    auto add = [&](Pass& pass, bool idleThere) {
+        if (idleThere) return;
+        auto& list = pass.entries;
+        // Mostly the newest component: look at the end first.
+        auto at = list.empty() || list.back().serial < c.serial_ ? list.end()
+                                                                  : std::lower_bound(list.begin(), list.end(), c.serial_, SerialBelow);
+        if (at != list.end() && at->serial == c.serial_) {
+            at->component = &c;
+            return;
+        }
+        list.insert(at, {&c, c.serial_});
+        ++pass.changes;
+    };
+    add(fixedUpdaters_, idle->fixedUpdate);
+    add(updaters_, idle->update);
+    add(lateUpdaters_, idle->lateUpdate);
+}
+
+void Engine::UnlistEnabled(Component& c) {
+    auto remove = [&](Pass& pass) {
+        auto& list = pass.entries;
+        auto at = std::lower_bound(list.begin(), list.end(), c.serial_, SerialBelow);
+        if (at == list.end() || at->serial != c.serial_) return;
+        list.erase(at);
+        ++pass.changes;
+    };
+    remove(fixedUpdaters_);
+    remove(updaters_);
+    remove(lateUpdaters_);
 }
 
 GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
@@ -142,6 +177,7 @@ void Engine::DestroyComponentNow(Component& c) {
     StopSequencesOf(c);
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
+        UnlistEnabled(c);
         try {
             c.OnDisable();
         } catch (...) {
@@ -472,21 +508,38 @@ void Engine::ResumeSequences(WaitKind phase) {
 // ---- the loop ------------------------------------------------------------------------------------
 
 template <bool IdleCallbacks::*Idle, class F>
-void Engine::ForEachComponent(std::vector<PassEntry>& list, F&& f) {
+void Engine::ForEachComponent(Pass& pass, F&& f) {
+    // Callbacks may enable, disable or add components: after a change the walk finds its place again
+    // by registration order, so each component still comes up at most once, in order.
+    auto& list = pass.entries;
     bool dropped = false;
-    for (size_t i = 0; i < list.size(); ++i) {  // a callback may add components: the size is read each time
-        Component* c = list[i].idle->*Idle ? nullptr : static_cast<Component*>(Resolve(list[i].id));
-        if (!c) {
-            list[i].id = {};
+    uint64_t last = 0;
+    size_t i = 0;
+    uint64_t seen = pass.changes;
+    for (;;) {
+        if (pass.changes != seen) {
+            seen = pass.changes;
+            i = size_t(std::upper_bound(list.begin(), list.end(), last,
+                                        [](uint64_t serial, const PassEntry& e) { return serial < e.serial; }) -
+                       list.begin());
+        }
+        if (i >= list.size()) break;
+        PassEntry& e = list[i++];
+        last = e.serial;
+        Component* c = e.component;
+        if (!c) continue;
+        if (c->idle_->*Idle) {
+            e.component = nullptr;
             dropped = true;
             continue;
         }
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
         f(*c);
     }
-    if (dropped)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const PassEntry& e) { return e.id.IsNull(); }),
-                   list.end());
+    if (dropped) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const PassEntry& e) { return !e.component; }), list.end());
+        ++pass.changes;
+    }
 }
 
 void Engine::RunPendingStarts() {

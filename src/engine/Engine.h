@@ -262,11 +262,18 @@ private:
     void FlushDestroyed();
     void DoSceneLoad(const std::string& name);
     struct PassEntry {
-        ObjectId id;
-        const IdleCallbacks* idle;
+        Component* component;  // null once its kind turned out to have nothing to do in the pass
+        uint64_t serial;
     };
+    struct Pass {
+        std::vector<PassEntry> entries;  // enabled components, in registration order
+        uint64_t changes = 0;            // bumped by every insertion and removal
+    };
+    // A component joins the passes when it gets OnEnable and leaves them when it gets OnDisable.
+    void ListEnabled(Component& c);
+    void UnlistEnabled(Component& c);
     template <bool IdleCallbacks::*Idle, class F>
-    void ForEachComponent(std::vector<PassEntry>& list, F&& f);
+    void ForEachComponent(Pass& pass, F&& f);
 
     EngineOptions options_;
     Time time_;
@@ -283,9 +290,10 @@ private:
     // Every live object whose tag is not the default one, so tag searches need not walk the tree.
     std::vector<GameObject*> tagged_;
     std::vector<Component*> components_;  // creation order; null where destroyed
-    // Per frame pass, the components that may still have work in it, in creation order: a component
-    // leaves a list once its kind's callback there turned out to be the empty default, or once destroyed.
-    std::vector<PassEntry> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Per frame pass, the enabled components that may still have work in it, in creation order: a
+    // component leaves a list when disabled, or once its kind's callback there turned out to be the
+    // empty default.
+    Pass fixedUpdaters_, updaters_, lateUpdaters_;
     mutable std::unordered_map<std::type_index, IdleCallbacks> idleByKind_;  // node-stable: components point in
     std::vector<Component*> pendingStart_;
     std::vector<ObjectId> destroyQueue_;

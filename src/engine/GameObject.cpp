@@ -54,6 +54,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const std::string& kindNam
         }
         if (ref.enabled_ && activeInHierarchy_ && !ref.enabledCalled_) {
             ref.enabledCalled_ = true;
+            engine.ListEnabled(ref);
             try {
                 ref.OnEnable();
             } catch (...) {
@@ -92,6 +93,7 @@ void GameObject::RefreshActive() {
             }
             if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
                 c->enabledCalled_ = true;
+                engine.ListEnabled(*c);
                 try {
                     c->OnEnable();
                 } catch (...) {
@@ -103,6 +105,7 @@ void GameObject::RefreshActive() {
             engine.StopSequencesOf(*c);
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                engine.UnlistEnabled(*c);
                 try {
                     c->OnDisable();
                 } catch (...) {

@@ -147,6 +147,49 @@ TEST_F(Lifecycle, PerFrameCallbacksKeepComingToKindsThatHaveThem) {
     EXPECT_EQ(late.lates, 6);
 }
 
+TEST_F(Lifecycle, SwitchingOthersOnAndOffDuringAPassKeepsCreationOrder) {
+    // Four journals a..d; in one frame b's Update wakes a (before it) and d (after it) and puts c to
+    // sleep: d still gets this frame's Update, a only from the next, c not at all.
+    struct Switcher : Component {
+        GameObject* wake[2] = {};
+        GameObject* sleep = nullptr;
+        bool armed = false;
+        void Update() override {
+            if (!armed) return;
+            armed = false;
+            for (auto* g : wake) g->SetActive(true);
+            sleep->SetActive(false);
+        }
+    };
+    GameObject* g[4];
+    Switcher* made = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        g[i] = &engine().CreateGameObject(std::string(1, char('a' + i)));
+        AddJournal(*g[i], log, std::string(1, char('a' + i)));
+        if (i == 1) made = &g[i]->AddComponent<Switcher>();
+    }
+    Switcher& switcher = *made;
+    switcher.wake[0] = g[0];
+    switcher.wake[1] = g[3];
+    switcher.sleep = g[2];
+    Step();  // everyone has started
+    g[0]->SetActive(false);
+    g[3]->SetActive(false);
+    switcher.armed = true;
+    log.clear();
+    Step();
+    std::vector<std::string> updates;
+    for (auto& line : log)
+        if (line.ends_with(":Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"b:Update", "d:Update"}));
+    log.clear();
+    Step();
+    updates.clear();
+    for (auto& line : log)
+        if (line.ends_with(":Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a:Update", "b:Update", "d:Update"}));
+}
+
 TEST_F(Lifecycle, ExceptionInUpdateIsLoggedAndOthersRun) {
     struct Thrower : Component {
         void Update() override { throw std::runtime_error("boom"); }
