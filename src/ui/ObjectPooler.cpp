@@ -79,12 +79,13 @@ GameObject* ObjectPooler::GetParentPoolObject(const std::string& objectPoolName)
     return &GetEngine().CreateGameObject(name, name == rootPoolName ? nullptr : &gameObject());
 }
 
-PoolBehaviour* ObjectPooler::CreatePooledObject(const ObjectPoolItem& item) {
+PoolBehaviour* ObjectPooler::CreatePooledObject(const ObjectPoolItem& item, const GameObject* like) {
     auto& e = GetEngine();
     const std::string name = item.objectToPool.Name();
     GameObject* copy = nullptr;
     try {
-        copy = &e.resources().LoadTemplate(item.objectToPool.Path())->Instantiate(e, &Staging());
+        copy = like ? &e.Instantiate(*like, &Staging())
+                    : &e.resources().LoadTemplate(item.objectToPool.Path())->Instantiate(e, &Staging());
     } catch (const engine::DataError& err) {
         e.log().Error(std::string("pool: ") + err.what());
         return nullptr;
@@ -119,8 +120,14 @@ void ObjectPooler::CreateObject(const ObjectPoolItem& item) {
     int have = 0;
     for (auto& m : pooledObjects)
         if (m && m->itemName == name) ++have;
-    for (int i = have; i < item.amountToPool; ++i)
-        if (!CreatePooledObject(item)) return;
+    // The first copy comes from the template; the rest are copies of it, made before anything can
+    // have used it (much quicker than reading the template again).
+    const GameObject* first = nullptr;
+    for (int i = have; i < item.amountToPool; ++i) {
+        PoolBehaviour* made = CreatePooledObject(item, first);
+        if (!made) return;
+        if (!first) first = &made->gameObject();
+    }
 }
 
 void ObjectPooler::ClearNullElements() {

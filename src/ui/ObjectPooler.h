@@ -45,7 +45,7 @@ class ObjectPooler : public engine::Component, public IObjectPool {
                                         bool active = true, bool canBeActive = false) override;
     void PutBack(engine::GameObject& obj) override;
     // One new inactive copy; null when the template cannot be made.
-    PoolBehaviour* CreatePooledObject(const ObjectPoolItem& item);
+    PoolBehaviour* CreatePooledObject(const ObjectPoolItem& item, const engine::GameObject* like = nullptr);
     // Tops the copies of one template up to its amountToPool.
     void CreateObject(const ObjectPoolItem& item);
     engine::GameObject* GetParentPoolObject(const std::string& objectPoolName);

@@ -7,6 +7,8 @@
 #include "board/BoardComponents.h"
 #include "board/Field.h"
 #include "board/IObjectPool.h"
+#include "board/Icon.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Engine.h"
 #include "support/EngineFixture.h"
 #include "ui/ObjectPooler.h"
@@ -48,6 +50,14 @@ TEST_F(Pool, MakesTheMarkedAmountsInactiveAtStartAndGrowsOnlyWhenAllowed) {
         EXPECT_EQ(m->gameObject().name, "Five");
         EXPECT_EQ(m->transform().parent()->gameObject().name, "Effects");
         EXPECT_EQ(m->transform().parent()->parent(), &pool().transform()) << "a group lives under the pool";
+        // Every copy is a whole tree of its own, its references pointing into itself.
+        auto* glow = m->transform().Find("Glow");
+        ASSERT_NE(glow, nullptr);
+        EXPECT_FLOAT_EQ(glow->localPosition().y, 0.5f);
+        auto* icon = m->gameObject().GetComponent<Icon>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->spriteRenderer.Get(), glow->gameObject().GetComponent<engine::SpriteRenderer>());
+        EXPECT_FLOAT_EQ(icon->spriteRenderer->color.g, 0.5f);
     }
     std::set<GameObject*> handed;
     for (int i = 0; i < 6; ++i) {
