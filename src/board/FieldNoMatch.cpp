@@ -45,7 +45,7 @@ engine::Task Field::CheckNoMatch() {
         co_await engine::Wait(kPollSeconds);
         for (;;) {
             co_await engine::WaitWhile([this] { return AnyItem(*this, IsFalling); });
-            co_await engine::WaitWhile([&e] { return e.FindWithTag("AnimatedTarget") != nullptr; });
+            co_await engine::WaitWhile([&e] { return e.AnyWithTag("AnimatedTarget"); });
             if (!NoMatchCondition(*this)) break;
             if (++counter < kConfirmations) {
                 co_await engine::Wait(kPollSeconds);

@@ -323,6 +323,13 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
+bool Engine::AnyWithTag(std::string_view tag) const {
+    if (tag == kUntagged) return FindWithTag(tag) != nullptr;
+    for (GameObject* g : tagged_)
+        if (g->tag() == tag && g->activeInHierarchy() && !InDestroyedBranch(g)) return true;
+    return false;
+}
+
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     if (tag != kUntagged) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,16 @@ struct EngineOptions {
     bool openPreferences = true;
 };
 
+// One address per type, for the per-engine tables below (a constant, never written).
+template <class T>
+struct TypeTag {
+    static constexpr char tag = 0;
+};
+template <class T>
+constexpr const void* TypeKey() {
+    return &TypeTag<std::remove_cv_t<T>>::tag;
+}
+
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -100,6 +111,8 @@ public:
     // Active objects only, first in creation order.
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    // Whether FindWithTag would find anything (without working out which one comes first).
+    bool AnyWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -152,7 +165,7 @@ public:
     // duplicate, whose caller then destroys its own object.
     template <class T>
     T* GetInstance() const {
-        auto it = instances_.find(std::type_index(typeid(T)));
+        auto it = instances_.find(TypeKey<T>());
         if (it == instances_.end()) return nullptr;
         return dynamic_cast<T*>(static_cast<Component*>(Resolve(it->second)));
     }
@@ -160,24 +173,24 @@ public:
     bool ClaimInstance(T& c) {
         T* cur = GetInstance<T>();
         if (cur && cur != &c) return false;
-        instances_[std::type_index(typeid(T))] = c.Id();
+        instances_[TypeKey<T>()] = c.Id();
         return true;
     }
     template <class T>
     void ReleaseInstance(T& c) {
-        if (GetInstance<T>() == &c) instances_.erase(std::type_index(typeid(T)));
+        if (GetInstance<T>() == &c) instances_.erase(TypeKey<T>());
     }
     // Per-engine state that the game would otherwise keep in statics (class-wide flags, static events).
     template <class T>
     T& Globals() {
-        auto& slot = globals_[std::type_index(typeid(T))];
+        auto& slot = globals_[TypeKey<T>()];
         if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
     // Engine systems (input, tweens, physics, audio, ...), made on first use.
     template <class T>
     T& System() {
-        auto& slot = systemIndex_[std::type_index(typeid(T))];
+        auto& slot = systemIndex_[TypeKey<T>()];
         if (!slot) {
             auto sys = std::make_unique<T>(*this);
             slot = sys.get();
@@ -187,7 +200,7 @@ public:
     }
     template <class T>
     T* FindSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        auto it = systemIndex_.find(TypeKey<T>());
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
@@ -304,9 +317,10 @@ private:
     std::vector<std::unique_ptr<SequenceState>> sequences_;
     uint64_t nextSequenceId_ = 1;
 
-    std::unordered_map<std::type_index, ObjectId> instances_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
-    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    // Keyed by TypeKey: hashing a pointer is much cheaper than hashing a type's name.
+    std::unordered_map<const void*, ObjectId> instances_;
+    std::unordered_map<const void*, std::shared_ptr<void>> globals_;
+    std::unordered_map<const void*, EngineSystem*> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::map<std::string, SceneBuilder> scenes_;

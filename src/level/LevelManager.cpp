@@ -391,7 +391,7 @@ bool LevelManager::AnyItemFalling() const {
     return false;
 }
 
-bool LevelManager::AnyTargetFlying() const { return GetEngine().FindWithTag(kAnimatedTargetTag) != nullptr; }
+bool LevelManager::AnyTargetFlying() const { return GetEngine().AnyWithTag(kAnimatedTargetTag); }
 
 // ---- decisions -----------------------------------------------------------------------------------
 

@@ -240,12 +240,14 @@ TEST_F(Lifecycle, FindByNameTagAndKind) {
     auto& early = engine().CreateGameObject("Early", &a);
     early.SetTag("Flying");
     EXPECT_EQ(engine().FindWithTag("Flying"), &early);
+    EXPECT_TRUE(engine().AnyWithTag("Flying"));
     EXPECT_EQ(engine().FindGameObjectsWithTag("Flying"), (std::vector<GameObject*>{&early, &late}));
     // Re-tagged, under a parent on its way out, destroyed: no longer found.
     late.SetTag("Untagged");
     EXPECT_EQ(engine().FindGameObjectsWithTag("Flying"), (std::vector<GameObject*>{&early}));
     engine().Destroy(a);
     EXPECT_EQ(engine().FindWithTag("Flying"), nullptr);
+    EXPECT_FALSE(engine().AnyWithTag("Flying"));
     EXPECT_EQ(engine().FindWithTag("AnimatedTarget"), nullptr);
     engine().Frame(0.016);
     auto& again = engine().CreateGameObject("Again");
