@@ -280,6 +280,7 @@ void Animator::Advance(double seconds) {
     EnsureController();  // the controller may have been swapped
     if (!CurrentState()) return;
     double remaining = std::max(0.0, seconds * std::max(0.f, speed));
+    if (AdvanceQuietLoop(remaining)) return;
     int transitions = 0;
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         if (!Alive()) return;
@@ -339,6 +340,31 @@ void Animator::Advance(double seconds) {
         }
     }
     if (Alive()) ApplyPose();
+}
+
+bool Animator::AdvanceQuietLoop(double remaining) {
+    // A looping clip without events in a state with no transition to take (and none waiting on an exit
+    // time): nothing but the clock can move, so this is the general step below with every test that
+    // cannot fire left out.
+    if (quietSerial_ != enterSerial_ || quietVersion_ != paramVersion_) return false;
+    const AnimatorController::State& s = *CurrentState();
+    const AnimationClip& clip = s.clip;
+    const double length = clip.length;
+    if (!clip.loop || length <= 0 || !clip.events.empty()) return false;
+    const double rate = s.speed;
+    while (remaining > kEpsilon * 1e-3 && rate > 0) {
+        const double step = std::min(remaining * rate, std::max(0.0, length - localTime_));
+        localTime_ += step;
+        stateTime_ += step;
+        remaining -= step / rate;
+        if (std::abs(localTime_ - length) <= kEpsilon) localTime_ = length;
+        if (localTime_ + kEpsilon >= length) {
+            localTime_ = std::max(0.0, localTime_ - length);
+            eventCursor_ = 0;
+        }
+    }
+    ApplyPose();
+    return true;
 }
 
 void Animator::ApplyPose() {

@@ -96,6 +96,7 @@ private:
     bool FireDue(double upTo);
     bool Dispatch(const AnimationClip::EventKey& e);
     void ApplyPose();
+    bool AdvanceQuietLoop(double remaining);
 
     AnimatorControllerRef playing_;  // the controller the state below belongs to
     std::vector<float> values_;
