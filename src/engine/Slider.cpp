@@ -45,14 +45,15 @@ void Slider::UpdateVisuals() {
         Vec2 amin = fill->anchorMin, amax = fill->anchorMax;
         setAxis(amin, reverse ? 1 - t : 0);
         setAxis(amax, reverse ? 1 : t);
-        fill->SetAnchors(amin, amax);
+        // Called every frame: a bar that did not move is left alone (it is laid out when drawn).
+        if (amin != fill->anchorMin || amax != fill->anchorMax) fill->SetAnchors(amin, amax);
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vec2 amin = handle->anchorMin, amax = handle->anchorMax;
         float at = reverse ? 1 - t : t;
         setAxis(amin, at);
         setAxis(amax, at);
-        handle->SetAnchors(amin, amax);
+        if (amin != handle->anchorMin || amax != handle->anchorMax) handle->SetAnchors(amin, amax);
     }
 }
 
