@@ -166,14 +166,14 @@ public:
     template <class T>
     T* GetInstance() const {
         auto it = instances_.find(TypeKey<T>());
-        if (it == instances_.end()) return nullptr;
-        return dynamic_cast<T*>(static_cast<Component*>(Resolve(it->second)));
+        if (it == instances_.end() || !Resolve(it->second.id)) return nullptr;
+        return static_cast<T*>(it->second.object);
     }
     template <class T>
     bool ClaimInstance(T& c) {
         T* cur = GetInstance<T>();
         if (cur && cur != &c) return false;
-        instances_[TypeKey<T>()] = c.Id();
+        instances_[TypeKey<T>()] = {c.Id(), &c};
         return true;
     }
     template <class T>
@@ -318,7 +318,11 @@ private:
     uint64_t nextSequenceId_ = 1;
 
     // Keyed by TypeKey: hashing a pointer is much cheaper than hashing a type's name.
-    std::unordered_map<const void*, ObjectId> instances_;
+    struct InstanceEntry {
+        ObjectId id;   // says whether the claimant still lives
+        void* object;  // the claimant as the T it claimed for
+    };
+    std::unordered_map<const void*, InstanceEntry> instances_;
     std::unordered_map<const void*, std::shared_ptr<void>> globals_;
     std::unordered_map<const void*, EngineSystem*> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
