@@ -23,6 +23,7 @@ constexpr int kMaxFixedStepsPerFrame = 200;
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     clock_ = options_.clock ? std::move(options_.clock) : std::make_unique<SystemClock>();
     slots_.resize(1);  // index 0 is the null id
+    owned_.resize(1);
     registry_ = std::make_unique<ComponentRegistry>();
     RegisterEngineComponents(*registry_);
     resources_ = std::make_unique<Resources>(*this, options_.resourceRoots);
@@ -48,7 +49,6 @@ Engine::~Engine() {
     tCurrent = previous == this ? nullptr : previous;
 }
 
-Object* ResolveObject(const Engine* engine, ObjectId id) { return engine->Resolve(id); }
 
 Engine& Engine::Current() {
     if (!tCurrent) throw std::logic_error("no engine is current on this thread");
@@ -69,10 +69,12 @@ void Engine::Adopt(Object& o) {
     } else {
         index = uint32_t(slots_.size());
         slots_.emplace_back();
+        owned_.emplace_back();
     }
     slots_[index].object = &o;
     o.id_ = {index, slots_[index].generation};
     o.engine_ = this;
+    o.table_ = this;
 }
 
 void Engine::UnlistComponent(const Component& c) {
@@ -91,7 +93,7 @@ void Engine::UnlistComponent(const Component& c) {
 }
 
 void Engine::Forget(Object& o) {
-    Slot& s = slots_[o.id_.index];
+    Entry& s = slots_[o.id_.index];
     s.object = nullptr;
     ++s.generation;
     freeSlots_.push_back(o.id_.index);
@@ -148,7 +150,7 @@ GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
     auto go = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *go;
     Adopt(ref);
-    slots_[ref.Id().index].owned = std::move(go);
+    owned_[ref.Id().index] = std::move(go);
     ++liveObjects_;
     roots_.push_back(&ref);
     if (parent) {
@@ -233,7 +235,7 @@ void Engine::DestroyNow(GameObject& root) {
         }
         compactPending_ = true;
         if (g->tag() != kUntagged) tagged_.erase(std::remove(tagged_.begin(), tagged_.end(), g), tagged_.end());
-        std::unique_ptr<GameObject> owned = std::move(slots_[id.index].owned);
+        std::unique_ptr<GameObject> owned = std::move(owned_[id.index]);
         Forget(*g);
         --liveObjects_;
         owned.reset();

@@ -74,7 +74,7 @@ constexpr const void* TypeKey() {
     return &TypeTag<std::remove_cv_t<T>>::tag;
 }
 
-class Engine {
+class Engine : public ObjectTable {
 public:
     explicit Engine(EngineOptions options = {});
     Engine(const Engine&) = delete;
@@ -153,12 +153,7 @@ public:
     const std::vector<GameObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return liveObjects_; }
 
-    // Live object behind an id and generation, or null.
-    Object* Resolve(ObjectId id) const {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
-        return s.generation == id.generation ? s.object : nullptr;
-    }
+    using ObjectTable::Resolve;  // live object behind an id and generation, or null
 
     // ---- process-wide instances ------------------------------------------------------------------
     // The first live component of a kind that claims the instance wins. Claim returns false for a later
@@ -242,11 +237,7 @@ private:
     friend class Transform;
     friend struct detail::WaitAwaiter;
     friend class Task;
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-        std::unique_ptr<GameObject> owned;  // game objects are owned by their slot
-    };
+
     // Whether components of this kind are a T (worked out once per kind and type; a kind with no
     // live members says no without caching).
     template <class T>
@@ -297,7 +288,7 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<PreferenceStore> prefs_;
 
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<GameObject>> owned_;  // per slot: game objects are owned by their slot
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
     // Every live object whose tag is not the default one, so tag searches need not walk the tree.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace tapfall::engine {
 
@@ -16,12 +17,32 @@ struct ObjectId {
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+// The engine's table of live objects: slot index to object and generation. Handles read it inline.
+class ObjectTable {
+public:
+    // Live object behind an id and generation, or null.
+    Object* Resolve(ObjectId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Entry& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+
+protected:
+    struct Entry {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    std::vector<Entry> slots_;
+};
+
 // Base of everything the engine can hand out a Ref to.
 class Object {
 public:
     Object() = default;
     // A copy is a new object: it gets its own id when the engine adopts it.
-    Object(const Object&) : id_{}, engine_(nullptr) {}
+    Object(const Object&) : id_{}, engine_(nullptr), table_(nullptr) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
 
@@ -29,10 +50,13 @@ public:
     Engine& GetEngine() const { return *engine_; }
     bool HasEngine() const { return engine_ != nullptr; }
 
+    const ObjectTable* Table() const { return table_; }
+
 private:
     friend class Engine;
     ObjectId id_{};
     Engine* engine_ = nullptr;
+    const ObjectTable* table_ = nullptr;  // the same engine, as handles see it
 };
 
 // A weak handle: reads as null once the object it names is destroyed. Safe to keep across frames and
@@ -45,7 +69,7 @@ public:
     Ref(T* object);         // NOLINT: a live object converts implicitly
     template <class U>
         requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : id_(other.RawId()), engine_(other.RawEngine()), ptr_(other.RawPtr()) {}  // NOLINT
+    Ref(const Ref<U>& other) : id_(other.RawId()), table_(other.RawTable()), ptr_(other.RawPtr()) {}  // NOLINT
 
     T* Get() const;
     T* operator->() const { return Get(); }
@@ -57,31 +81,28 @@ public:
     void Reset() { *this = Ref(); }
 
     ObjectId RawId() const { return id_; }
-    Engine* RawEngine() const { return engine_; }
+    const ObjectTable* RawTable() const { return table_; }
     T* RawPtr() const { return ptr_; }
 
 private:
     ObjectId id_{};
-    Engine* engine_ = nullptr;
+    const ObjectTable* table_ = nullptr;
     T* ptr_ = nullptr;
 };
-
-// The live object behind an id in an engine, or null (see Engine::Resolve).
-Object* ResolveObject(const Engine* engine, ObjectId id);
 
 template <class T>
 Ref<T>::Ref(T* object) {
     if (object && object->HasEngine()) {
         id_ = object->Id();
-        engine_ = &object->GetEngine();
+        table_ = object->Table();
         ptr_ = object;
     }
 }
 
 template <class T>
 T* Ref<T>::Get() const {
-    if (!engine_) return nullptr;
-    return ResolveObject(engine_, id_) ? ptr_ : nullptr;
+    if (!table_) return nullptr;
+    return table_->Resolve(id_) ? ptr_ : nullptr;
 }
 
 }  // namespace tapfall::engine
