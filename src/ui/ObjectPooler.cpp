@@ -111,6 +111,7 @@ PoolBehaviour* ObjectPooler::CreatePooledObject(const ObjectPoolItem& item, cons
         }
     }
     pooledObjects.emplace_back(marker);
+    byName_[name].emplace_back(marker);
     return marker;
 }
 
@@ -131,23 +132,26 @@ void ObjectPooler::CreateObject(const ObjectPoolItem& item) {
 }
 
 void ObjectPooler::ClearNullElements() {
-    std::erase_if(pooledObjects, [](const engine::Ref<PoolBehaviour>& m) { return !m; });
+    auto gone = [](const engine::Ref<PoolBehaviour>& m) { return !m; };
+    if (std::erase_if(pooledObjects, gone) == 0) return;
+    for (auto& [name, list] : byName_) std::erase_if(list, gone);
 }
 
 GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Object* /*activatedBy*/,
                                           bool active, bool canBeActive) {
     ClearNullElements();
     PoolBehaviour* answer = nullptr;
-    for (auto& ref : pooledObjects) {
-        PoolBehaviour* m = ref.Get();
-        if (!m || m->IsDestroyPending()) continue;
-        GameObject& go = m->gameObject();
-        if (go.activeSelf() && !canBeActive) continue;
-        if (m->itemName != name) continue;
-        if (Item* item = go.GetComponent<Item>(); item && !item->canBePooled) continue;
-        answer = m;
-        break;
-    }
+    if (const auto copies = byName_.find(name); copies != byName_.end())
+        for (auto& ref : copies->second) {
+            PoolBehaviour* m = ref.Get();
+            if (!m || m->IsDestroyPending()) continue;
+            GameObject& go = m->gameObject();
+            if (go.activeSelf() && !canBeActive) continue;
+            if (m->itemName != name) continue;
+            if (Item* item = go.GetComponent<Item>(); item && !item->canBePooled) continue;
+            answer = m;
+            break;
+        }
     if (!loaded_) LoadFromScriptable();
     if (!answer) {
         for (const ObjectPoolItem& item : itemsToPool) {
@@ -193,6 +197,8 @@ void ObjectPooler::DestroyObjects(const std::string& tag) {
         if (ref && ref->itemName == tag) GetEngine().Destroy(*ref);
     std::erase_if(pooledObjects,
                   [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
+    for (auto& [name, list] : byName_)
+        std::erase_if(list, [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
 }
 
 }  // namespace tapfall

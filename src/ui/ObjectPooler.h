@@ -6,6 +6,7 @@
 // growth of that template, and the first one of a template is logged as a warning, so a designer
 // sees which amountToPool to raise.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ class ObjectPooler : public engine::Component, public IObjectPool {
     void CountGrowth(const ObjectPoolItem& item);
     bool loaded_ = false;
     std::map<std::string, int> grown_;
+    // pooledObjects by item name, each in making order, so a request looks only at its own copies.
+    std::unordered_map<std::string, std::vector<engine::Ref<PoolBehaviour>>> byName_;
     engine::Ref<engine::GameObject> staging_;  // inactive: copies are built here so none wakes early
 };
 
