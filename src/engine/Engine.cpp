@@ -93,6 +93,7 @@ void Engine::UnlistComponent(const Component& c) {
 }
 
 void Engine::Forget(Object& o) {
+    ++forgotten_;
     Entry& s = slots_[o.id_.index];
     s.object = nullptr;
     ++s.generation;
@@ -234,7 +235,7 @@ void Engine::DestroyNow(GameObject& root) {
             if (ps != pendingStart_.end()) *ps = nullptr;
         }
         compactPending_ = true;
-        if (g->tag() != kUntagged) tagged_.erase(std::remove(tagged_.begin(), tagged_.end(), g), tagged_.end());
+        if (g->tag() != kUntagged) Untag(*g, g->tag());
         std::unique_ptr<GameObject> owned = std::move(owned_[id.index]);
         Forget(*g);
         --liveObjects_;
@@ -300,14 +301,22 @@ bool InDestroyedBranch(const GameObject* g) {
 void Engine::Retagged(GameObject& go, const std::string& previous) {
     const bool was = previous != kUntagged;
     const bool is = go.tag() != kUntagged;
-    if (was == is) return;
-    if (is) tagged_.push_back(&go);
-    else tagged_.erase(std::remove(tagged_.begin(), tagged_.end(), &go), tagged_.end());
+    if (was) Untag(go, previous);
+    if (is) tagged_[go.tag()].push_back(&go);
+}
+
+void Engine::Untag(GameObject& go, const std::string& tag) {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &go), list.end());
 }
 
 void Engine::TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const {
-    for (GameObject* g : tagged_)
-        if (g->tag() == tag && g->activeInHierarchy() && !InDestroyedBranch(g)) out.push_back(g);
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    for (GameObject* g : it->second)
+        if (g->activeInHierarchy() && !InDestroyedBranch(g)) out.push_back(g);
 }
 
 // The index says which objects qualify; only when several do is the tree walked, for its order.
@@ -327,8 +336,10 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 bool Engine::AnyWithTag(std::string_view tag) const {
     if (tag == kUntagged) return FindWithTag(tag) != nullptr;
-    for (GameObject* g : tagged_)
-        if (g->tag() == tag && g->activeInHierarchy() && !InDestroyedBranch(g)) return true;
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return false;
+    for (GameObject* g : it->second)
+        if (g->activeInHierarchy() && !InDestroyedBranch(g)) return true;
     return false;
 }
 

@@ -152,6 +152,9 @@ public:
     }
     const std::vector<GameObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return liveObjects_; }
+    // How many objects and components have been destroyed so far: while it stays, every Ref that was
+    // live still is.
+    uint64_t DestroyedCount() const { return forgotten_; }
 
     using ObjectTable::Resolve;  // live object behind an id and generation, or null
 
@@ -251,6 +254,7 @@ private:
     }
     void Adopt(Object& o);
     void Retagged(GameObject& go, const std::string& previous);
+    void Untag(GameObject& go, const std::string& tag);
     // The active, live tagged objects with this tag (in no particular order).
     void TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const;
     void Forget(Object& o);
@@ -291,8 +295,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;  // per slot: game objects are owned by their slot
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
-    // Every live object whose tag is not the default one, so tag searches need not walk the tree.
-    std::vector<GameObject*> tagged_;
+    // Every live object whose tag is not the default one, by tag, so tag searches need not walk the tree.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+    uint64_t forgotten_ = 0;
     std::vector<Component*> components_;  // creation order; null where destroyed
     // Per frame pass, the enabled components that may still have work in it, in creation order: a
     // component leaves a list when disabled, or once its kind's callback there turned out to be the

@@ -132,6 +132,10 @@ void ObjectPooler::CreateObject(const ObjectPoolItem& item) {
 }
 
 void ObjectPooler::ClearNullElements() {
+    // Nothing destroyed since the last look: nothing to drop.
+    const uint64_t destroyed = GetEngine().DestroyedCount();
+    if (destroyed == destroyedSeen_) return;
+    destroyedSeen_ = destroyed;
     auto gone = [](const engine::Ref<PoolBehaviour>& m) { return !m; };
     if (std::erase_if(pooledObjects, gone) == 0) return;
     for (auto& [name, list] : byName_) std::erase_if(list, gone);

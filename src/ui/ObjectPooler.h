@@ -69,6 +69,7 @@ class ObjectPooler : public engine::Component, public IObjectPool {
     engine::GameObject& Staging();
     void CountGrowth(const ObjectPoolItem& item);
     bool loaded_ = false;
+    uint64_t destroyedSeen_ = ~uint64_t(0);
     std::map<std::string, int> grown_;
     // pooledObjects by item name, each in making order, so a request looks only at its own copies.
     std::unordered_map<std::string, std::vector<engine::Ref<PoolBehaviour>>> byName_;
