@@ -179,6 +179,19 @@ private:
     std::vector<engine::Ref<Item>>* found_ = nullptr;  // the level's matchedSquares during a search
     std::vector<int> foundColors_;  // colours of the members of the running search, in its order
     std::vector<ScanCell> scanCells_;
+    // What the last whole scan read and left on each cell's item. A scan whose reading and starting
+    // point are the same would write exactly the same, so it is left out.
+    struct ScanMemo {
+        ScanCell cell;
+        engine::Vec2Int pos, size;
+        int localMatches = 0, bonusNum = 0, latestMoveCounterMatch = 0, hintShown = 0;
+        bool operator==(const ScanMemo& o) const;
+    };
+    ScanMemo MemoOf(const ScanCell& cell) const;
+    std::vector<ScanMemo> scanMemo_;
+    bool scanMemoValid_ = false;
+    int memoMoveAfter_ = 0, memoAmount_ = 0;
+    const void* memoTable_ = nullptr;
     bool scanning_ = false;
     bool searchShared_ = false;  // the running search's group may be handed to its members
     std::optional<engine::AnimationCurve> fallingCurve_;

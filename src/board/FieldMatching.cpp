@@ -95,11 +95,33 @@ void Item::CheckMatches(int color) {
     f->Spread(*this, color);
 }
 
+bool Field::ScanMemo::operator==(const ScanMemo& o) const {
+    return cell.item == o.cell.item && cell.color == o.cell.color && cell.inTable == o.cell.inTable &&
+           cell.joins == o.cell.joins && pos == o.pos && size == o.size && localMatches == o.localMatches &&
+           bonusNum == o.bonusNum && latestMoveCounterMatch == o.latestMoveCounterMatch && hintShown == o.hintShown;
+}
+
+Field::ScanMemo Field::MemoOf(const ScanCell& cell) const {
+    ScanMemo m;
+    m.cell = cell;
+    if (Item* item = cell.item) {
+        m.pos = item->pos;
+        m.size = item->size;
+        m.localMatches = item->localMatches;
+        m.bonusNum = item->bonusNum;
+        m.latestMoveCounterMatch = item->latestMoveCounterMatch;
+        m.hintShown = item->hintShown_;
+    }
+    return m;
+}
+
 void Field::CheckMatches(int matchAmount) {
     auto& ctx = ILevelContext::Of(GetEngine());
-    ctx.matches().clear();
-    if (items.empty()) return;
-    const uint64_t scan = ++stamps_->scan;
+    if (items.empty()) {
+        ctx.matches().clear();
+        scanMemoValid_ = false;
+        return;
+    }
     const int moveAfter = ctx.moveAfterCounter();
     const BonusMatchesSettings& table = ctx.bonusMatch();
     auto& found = ctx.matchedSquares();
@@ -114,6 +136,17 @@ void Field::CheckMatches(int matchAmount) {
         cell.joins = cell.item && cell.item->matchable && !cell.item->falling;
         cell.color = cell.joins ? cell.item->Color() : 0;
     }
+    // The board as the last scan left it (the scan runs every frame; most frames change nothing): the
+    // groups it recorded and what it wrote on the items still stand.
+    if (scanMemoValid_ && memoMoveAfter_ == moveAfter && memoAmount_ == matchAmount && memoTable_ == &table &&
+        scanMemo_.size() == scanCells_.size()) {
+        bool same = true;
+        for (size_t i = 0; i < scanCells_.size() && same; ++i) same = MemoOf(scanCells_[i]) == scanMemo_[i];
+        if (same) return;
+    }
+    scanMemoValid_ = false;
+    ctx.matches().clear();
+    const uint64_t scan = ++stamps_->scan;
     scanning_ = true;
     // A listener that throws must not leave later searches reading this scan's cells.
     struct ScanEnd {
@@ -160,6 +193,12 @@ void Field::CheckMatches(int matchAmount) {
                 m->sharedBonus_ = bonus;
             }
     }
+    scanMemo_.resize(scanCells_.size());
+    for (size_t i = 0; i < scanCells_.size(); ++i) scanMemo_[i] = MemoOf(scanCells_[i]);
+    memoMoveAfter_ = moveAfter;
+    memoAmount_ = matchAmount;
+    memoTable_ = &table;
+    scanMemoValid_ = true;
 }
 
 }  // namespace tapfall

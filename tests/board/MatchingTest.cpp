@@ -150,6 +150,15 @@ TEST_F(Groups, AFallingBlockJoinsNoGroupAndSplitsTheOneItCrosses) {
     f.CheckMatches(2);
     ASSERT_EQ(Context().groups.size(), 1u);
     EXPECT_EQ(Context().groups[0].items.size(), 3u);
+    // Scanning an unchanged board again leaves the same groups and numbers; a block taken out of its
+    // cell is seen at once.
+    f.CheckMatches(2);
+    ASSERT_EQ(Context().groups.size(), 1u);
+    EXPECT_EQ(At(1, 0)->localMatches, 3);
+    At(2, 0)->PutBackIntoPool(0);
+    f.CheckMatches(2);
+    ASSERT_EQ(Context().groups.size(), 1u);
+    EXPECT_EQ(Context().groups[0].items.size(), 2u);
 }
 
 TEST_F(Groups, AnOverlayOnAnEmptyCellIsItsCellsNeighbour) {
