@@ -6,10 +6,6 @@ namespace tapfall::engine {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::isActiveAndEnabled() const {
-    return owner_ && enabled_ && !destroyPending_ && owner_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

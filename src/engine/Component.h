@@ -65,7 +65,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return owner_ && enabled_ && !destroyPending_ && *ownerActive_; }
     bool IsDestroyPending() const { return destroyPending_; }
 
     // Starts a sequence owned by this component; it runs at once up to its first wait.
@@ -117,6 +117,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    const bool* ownerActive_ = nullptr;  // the owner's active-in-hierarchy flag, read inline (set with owner_)
     std::string kindName_;
     bool enabled_ = true;
     bool awoken_ = false;

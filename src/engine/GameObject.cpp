@@ -30,6 +30,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const std::string& kindNam
     Engine& engine = GetEngine();
     Component& ref = *c;
     ref.owner_ = this;
+    ref.ownerActive_ = &activeInHierarchy_;
     if (ref.kindName_.empty()) {
         const Component& probe = ref;
         if (auto* kind = engine.registry().Find(typeid(probe))) {
