@@ -13,9 +13,6 @@ namespace tapfall::engine {
 
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
-}  // namespace
-
-namespace {
 thread_local Engine* tCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 200;
 }  // namespace
@@ -48,7 +45,6 @@ Engine::~Engine() {
     globals_.clear();
     tCurrent = previous == this ? nullptr : previous;
 }
-
 
 Engine& Engine::Current() {
     if (!tCurrent) throw std::logic_error("no engine is current on this thread");
@@ -291,10 +287,12 @@ GameObject* FindTagBelow(GameObject* g, std::string_view tag) {
         if (auto* f = FindTagBelow(&ch->gameObject(), tag)) return f;
     return nullptr;
 }
-bool InDestroyedBranch(const GameObject* g) {
+// Found by a tag search: active, and neither it nor a parent on its way out.
+bool Findable(const GameObject* g) {
+    if (!g->activeInHierarchy()) return false;
     for (const Transform* t = &g->transform(); t; t = t->parent())
-        if (t->gameObject().IsDestroyPending()) return true;
-    return false;
+        if (t->gameObject().IsDestroyPending()) return false;
+    return true;
 }
 }  // namespace
 
@@ -312,23 +310,24 @@ void Engine::Untag(GameObject& go, const std::string& tag) {
     list.erase(std::remove(list.begin(), list.end(), &go), list.end());
 }
 
-void Engine::TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const {
+void Engine::TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out, size_t enough) const {
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return;
     for (GameObject* g : it->second)
-        if (g->activeInHierarchy() && !InDestroyedBranch(g)) out.push_back(g);
+        if (Findable(g)) {
+            out.push_back(g);
+            if (out.size() >= enough) return;
+        }
 }
 
-// The index says which objects qualify; only when several do is the tree walked, for its order.
+// The index says which objects qualify; only when several do is the tree walked, for its order. The
+// default tag is not indexed: its searches always walk.
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    if (tag == kUntagged) {
-        for (auto* r : roots_)
-            if (auto* f = FindTagBelow(r, tag)) return f;
-        return nullptr;
+    if (tag != kUntagged) {
+        std::vector<GameObject*> found;
+        TaggedCandidates(tag, found, 2);
+        if (found.size() <= 1) return found.empty() ? nullptr : found.front();
     }
-    std::vector<GameObject*> found;
-    TaggedCandidates(tag, found);
-    if (found.size() <= 1) return found.empty() ? nullptr : found.front();
     for (auto* r : roots_)
         if (auto* f = FindTagBelow(r, tag)) return f;
     return nullptr;
@@ -336,11 +335,9 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 bool Engine::AnyWithTag(std::string_view tag) const {
     if (tag == kUntagged) return FindWithTag(tag) != nullptr;
-    auto it = tagged_.find(tag);
-    if (it == tagged_.end()) return false;
-    for (GameObject* g : it->second)
-        if (g->activeInHierarchy() && !InDestroyedBranch(g)) return true;
-    return false;
+    std::vector<GameObject*> found;
+    TaggedCandidates(tag, found, 1);
+    return !found.empty();
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {

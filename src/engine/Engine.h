@@ -17,6 +17,7 @@
 //  10. sequences waiting on EndOfFrame(), systems' EndFrame
 //  11. deferred destruction, then a pending scene load
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -255,8 +256,8 @@ private:
     void Adopt(Object& o);
     void Retagged(GameObject& go, const std::string& previous);
     void Untag(GameObject& go, const std::string& tag);
-    // The active, live tagged objects with this tag (in no particular order).
-    void TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const;
+    // The active, live objects with this tag (in no particular order), stopping once there are enough.
+    void TaggedCandidates(std::string_view tag, std::vector<GameObject*>& out, size_t enough = SIZE_MAX) const;
     void Forget(Object& o);
     void RegisterComponent(Component& c);
     void UnlistComponent(const Component& c);

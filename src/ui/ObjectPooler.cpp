@@ -119,8 +119,9 @@ void ObjectPooler::CreateObject(const ObjectPoolItem& item) {
     if (item.objectToPool.Empty() || !GetEngine().resources().HasTemplate(item.objectToPool.Path())) return;
     const std::string name = item.objectToPool.Name();
     int have = 0;
-    for (auto& m : pooledObjects)
-        if (m && m->itemName == name) ++have;
+    if (const auto copies = byName_.find(name); copies != byName_.end())
+        for (auto& m : copies->second)
+            if (m) ++have;
     // The first copy comes from the template; the rest are copies of it, made before anything can
     // have used it (much quicker than reading the template again).
     const GameObject* first = nullptr;
@@ -151,7 +152,6 @@ GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Objec
             if (!m || m->IsDestroyPending()) continue;
             GameObject& go = m->gameObject();
             if (go.activeSelf() && !canBeActive) continue;
-            if (m->itemName != name) continue;
             if (Item* item = go.GetComponent<Item>(); item && !item->canBePooled) continue;
             answer = m;
             break;
@@ -201,8 +201,7 @@ void ObjectPooler::DestroyObjects(const std::string& tag) {
         if (ref && ref->itemName == tag) GetEngine().Destroy(*ref);
     std::erase_if(pooledObjects,
                   [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
-    for (auto& [name, list] : byName_)
-        std::erase_if(list, [&](const engine::Ref<PoolBehaviour>& m) { return m && m->itemName == tag; });
+    byName_.erase(tag);
 }
 
 }  // namespace tapfall

@@ -23,24 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace tapfall::engine {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A private folder per test, removed with everything in it.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tapfall-prefs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    operator const fs::path&() const { return path; }
+struct PrefsFolder : tapfall::testing::TempFolder {
+    PrefsFolder() : TempFolder("tapfall-prefs") {}
 };
 
 std::string ReadBytes(const fs::path& file) {
@@ -116,7 +108,7 @@ TEST(PreferenceStore, RoundTripsEveryTypeExactly) {
         if (std::isfinite(f)) sweep.push_back(f);
     }
 
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     {
         PreferenceStore store(log);
@@ -138,7 +130,7 @@ TEST(PreferenceStore, RoundTripsEveryTypeExactly) {
 }
 
 TEST(PreferenceStore, WritesReadableJsonWithSortedKeys) {
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     PreferenceStore store(log);
     store.Open(dir);
@@ -160,7 +152,7 @@ TEST(PreferenceStore, WritesReadableJsonWithSortedKeys) {
 }
 
 TEST(PreferenceStore, TypeMismatchReturnsDefaultAndSetterReplacesType) {
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     PreferenceStore store(log);
     store.Open(dir);
@@ -192,7 +184,7 @@ TEST(PreferenceStore, TypeMismatchReturnsDefaultAndSetterReplacesType) {
 }
 
 TEST(PreferenceStore, HasDeleteAndDirtyFollowRealChanges) {
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     PreferenceStore store(log);
     store.Open(dir);
@@ -239,7 +231,7 @@ TEST(PreferenceStore, HasDeleteAndDirtyFollowRealChanges) {
 }
 
 TEST(PreferenceStore, MissingFileStartsFreshAndSaveCreatesPrivateFolders) {
-    TempFolder dir;
+    PrefsFolder dir;
     const fs::path folder = dir.path / "data" / "tapfall";
     Log log;
     PreferenceStore store(log);
@@ -271,7 +263,7 @@ TEST(PreferenceStore, SaveBeforeOpenFails) {
 }
 
 TEST(PreferenceStore, InvalidUtf8ValueIsRepairedAndKeyRefused) {
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     PreferenceStore store(log);
     store.Open(dir);
@@ -382,7 +374,7 @@ TEST(PreferenceStore, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
     for (const DamagedCase& c : DamagedCases()) {
         SCOPED_TRACE(c.name);
         if (c.kind == Damage::Unreadable && ::geteuid() == 0) continue;  // root reads any file
-        TempFolder dir;
+        PrefsFolder dir;
         const fs::path file = dir.path / "prefs.json";
         const fs::path aside = dir.path / "prefs.json.damaged-1";
         switch (c.kind) {
@@ -440,7 +432,7 @@ TEST(PreferenceStore, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
 }
 
 TEST(PreferenceStore, DamagedCopiesNeverReplaceEarlierOnes) {
-    TempFolder dir;
+    PrefsFolder dir;
     const fs::path file = dir.path / "prefs.json";
     WriteBytes(dir.path / "prefs.json.damaged-1", "first");
     fs::create_directory(dir.path / "prefs.json.damaged-2");
@@ -456,7 +448,7 @@ TEST(PreferenceStore, DamagedCopiesNeverReplaceEarlierOnes) {
 
 TEST(PreferenceStore, DamagedFileThatCannotMoveIsNeverReplaced) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    TempFolder dir;
+    PrefsFolder dir;
     const fs::path file = dir.path / "prefs.json";
     WriteBytes(file, "garbage");
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
@@ -474,7 +466,7 @@ TEST(PreferenceStore, DamagedFileThatCannotMoveIsNeverReplaced) {
 }
 
 TEST(PreferenceStore, OpenRemovesOnlyLeftoverTemporaries) {
-    TempFolder dir;
+    PrefsFolder dir;
     WriteBytes(dir.path / "prefs.json", kGoodFile);
     WriteBytes(dir.path / "prefs.json.tmp-a1B2c3", R"({"format": "tapfall-pr)");
     WriteBytes(dir.path / "prefs.json.tmp-zzzzzz", "");
@@ -510,7 +502,7 @@ TEST(PreferenceStore, FailedSaveKeepsOldFileAndReports) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.rootIgnores && ::geteuid() == 0) continue;
-        TempFolder dir;
+        PrefsFolder dir;
         Log log;
         PreferenceStore store(log);
         store.Open(dir);
@@ -529,7 +521,7 @@ TEST(PreferenceStore, FailedSaveKeepsOldFileAndReports) {
     }
 
     // Fails for root too: no folder can be made under a regular file.
-    TempFolder dir;
+    PrefsFolder dir;
     WriteBytes(dir.path / "blocker", "x");
     const fs::path folder = dir.path / "blocker" / "tapfall";
     Log log;
@@ -542,7 +534,7 @@ TEST(PreferenceStore, FailedSaveKeepsOldFileAndReports) {
 }
 
 TEST(PreferenceStore, WriteFailingPartWayKeepsOldFile) {
-    TempFolder dir;
+    PrefsFolder dir;
     Log log;
     PreferenceStore store(log);
     store.Open(dir);
@@ -613,7 +605,7 @@ TEST(PreferenceStore, SurvivesBeingKilledMidSave) {
     const int delays[] = {
         0,    0,    50,   100,  200,  300,  400,  500,  650,  800,  1000,  1200,  1500,
         1800, 2200, 2600, 3000, 3500, 4000, 5000, 6000, 7000, 8500, 10000, 12000, kAfterFirstSave};
-    TempFolder dir;
+    PrefsFolder dir;
     const fs::path folder = dir.path / "store";  // absent at first: the first save makes it
     bool savedOnce = false;
     int lastGeneration = 0;

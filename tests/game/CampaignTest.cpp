@@ -23,6 +23,7 @@
 #include "level/LevelScene.h"
 #include "profile/GameManager.h"
 #include "profile/IMapProgressManager.h"
+#include "support/TempFolder.h"
 #include "support/EngineFixture.h"
 #include "ui/ObjectPooler.h"
 #include "ui/Popup.h"
@@ -171,14 +172,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Campaign, ::testing::ValuesIn(LevelFiles())
 class Shortcuts : public GameRun {
   protected:
     Shortcuts() {
-        char tmpl[] = "/tmp/tapfall-shortcuts-XXXXXX";
-        root_ = mkdtemp(tmpl);
         std::filesystem::create_directories(root_ / "Settings");
     }
     ~Shortcuts() override {
-        TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        TearDown();  // the engine goes before its folder
     }
     GameState AfterKeyInPlay(bool enableShortcuts, const std::string& key) {
         std::ofstream(root_ / "Settings/DebugSettings.json") << fmt::format(
@@ -190,7 +187,7 @@ class Shortcuts : public GameRun {
         Step();
         return State();
     }
-    std::filesystem::path root_;
+    tapfall::testing::TempFolder root_{"tapfall-shortcuts"};
 };
 
 TEST_F(Shortcuts, WinAndLoseKeysWorkOnlyInADevelopmentBuildWithShortcutsOn) {

@@ -25,6 +25,7 @@
 #include "profile/ProfileHooks.h"
 #include "profile/ServerTime.h"
 #include "profile/SessionCounter.h"
+#include "support/TempFolder.h"
 #include "support/EngineFixture.h"
 
 namespace tapfall::testing {
@@ -32,16 +33,12 @@ namespace tapfall::testing {
 class ProfileTest : public EngineTest {
   protected:
     ProfileTest() {
-        char tmpl[] = "/tmp/tapfall-profile-XXXXXX";
-        root_ = mkdtemp(tmpl);
         std::filesystem::create_directories(root_ / "data");
         std::filesystem::create_directories(root_ / "resources" / "Settings");
         StartEngine(engine::DateTime::FromCivil(2026, 3, 10, 9, 0, 0));
     }
     ~ProfileTest() override {
         TearDown();  // the engine goes before its folder
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     // Designer data of this test, looked up before the game's own resources.
@@ -148,7 +145,7 @@ class ProfileTest : public EngineTest {
         hooks.showPopup = [this](const std::string& name) { popups.push_back(name); };
         hooks.playSound = [this](const std::string& name) { sounds.push_back(name); };
     }
-    std::filesystem::path root_;
+    TempFolder root_{"tapfall-profile"};
 };
 
 }  // namespace tapfall::testing

@@ -28,6 +28,7 @@
 #include "level/LevelManager.h"
 #include "profile/GameManager.h"
 #include "profile/IMapProgressManager.h"
+#include "support/TempFolder.h"
 #include "support/EngineFixture.h"
 #include "ui/MenuScenes.h"
 #include "ui/Popup.h"
@@ -72,16 +73,12 @@ class PrefsProgressStore : public IMapProgressManager {
 class PopupTest : public EngineTest {
   protected:
     PopupTest() {
-        char tmpl[] = "/tmp/tapfall-popups-XXXXXX";
-        root_ = mkdtemp(tmpl);
         std::filesystem::create_directories(root_ / "data");
         std::filesystem::create_directories(root_ / "resources");
         Start();
     }
     ~PopupTest() override {
         TearDown();  // the engine goes before its folders
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     // A new engine on the fixture's preferences: the app closed and opened again.
@@ -199,7 +196,7 @@ class PopupTest : public EngineTest {
         return out;
     }
 
-    std::filesystem::path root_;
+    TempFolder root_{"tapfall-popups"};
 
   private:
     void Start() {
