@@ -44,12 +44,14 @@ size_t AnimationSystem::AnimatorCount() const {
 
 void AnimationSystem::AfterUpdate() {
     const Time& time = engine_.time();
+    scaledClock_ += time.deltaTime;
+    unscaledClock_ += time.unscaledDeltaTime;
     running_ = true;
     // Players enabled during the pass start with the next frame.
     size_t animatorCount = animators_.size(), timelineCount = timelines_.size();
     for (size_t i = 0; i < animatorCount; ++i) {
         Animator* a = animators_[i];
-        if (!a) continue;
+        if (!a || a->Resting()) continue;
         double dt = a->updateMode == AnimationUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime;
         try {
             a->Advance(dt);

@@ -26,6 +26,10 @@ public:
     void Remove(TimelinePlayer& t);
     void AfterUpdate() override;
     size_t AnimatorCount() const;
+    // Seconds the animators have been advanced by so far, in scaled or unscaled time.
+    double Clock(AnimationUpdateMode mode) const {
+        return mode == AnimationUpdateMode::UnscaledTime ? unscaledClock_ : scaledClock_;
+    }
 
 private:
     Engine& engine_;
@@ -33,6 +37,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<TimelinePlayer*> timelines_;
     bool running_ = false;
+    double scaledClock_ = 0, unscaledClock_ = 0;
 };
 
 }  // namespace tapfall::engine

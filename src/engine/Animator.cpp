@@ -56,6 +56,7 @@ float Animator::Value(int i) const {
 void Animator::Set(const std::string& name, Type type, float value) {
     int i = Parameter(name, type);
     if (i < 0) return;
+    Wake();
     EnsureController();
     if (size_t(i) < values_.size() && values_[size_t(i)] != value) {
         values_[size_t(i)] = value;
@@ -99,11 +100,13 @@ bool Animator::IsInState(const std::string& stateName) const { return CurrentSta
 float Animator::NormalizedTime() const {
     auto* s = CurrentState();
     if (!s) return 0;
+    Wake();
     if (s->clip.length <= 0) return 1;
     return float(stateTime_ / s->clip.length);
 }
 
 void Animator::Enter(int state, float normalizedTime) {
+    resting_ = false;
     playing_ = controller;
     state_ = state;
     ++enterSerial_;
@@ -132,6 +135,7 @@ void Animator::Enter(int state, float normalizedTime) {
 
 void Animator::Play(const std::string& stateName, float normalizedTime) {
     if (!controller) return;
+    Wake();
     int s = controller->FindState(stateName);
     if (s < 0) {
         if (HasEngine())
@@ -150,6 +154,7 @@ void Animator::RestoreSaved() {
 }
 
 void Animator::Rebind() {
+    Wake();
     RestoreSaved();
     playing_ = controller;
     ResetParameters();
@@ -163,11 +168,13 @@ void Animator::EnsureController() {
 }
 
 void Animator::OnEnable() {
-    GetEngine().System<AnimationSystem>().Add(*this);
+    system_ = &GetEngine().System<AnimationSystem>();
+    system_->Add(*this);
     if (!keepStateOnDisable || playing_ != controller || state_ < 0) Rebind();
 }
 
 void Animator::OnDisable() {
+    Wake();
     if (auto* sys = GetEngine().FindSystem<AnimationSystem>()) sys->Remove(*this);
     if (keepStateOnDisable) return;
     // An object on its way out is not worth restoring, and re-activating its children would wake them.
@@ -276,11 +283,21 @@ bool Animator::FireDue(double upTo) {
 }
 
 void Animator::Advance(double seconds) {
+    Wake();
     if (!controller || !Alive()) return;
     EnsureController();  // the controller may have been swapped
     if (!CurrentState()) return;
     double remaining = std::max(0.0, seconds * std::max(0.f, speed));
-    if (AdvanceQuietLoop(remaining)) return;
+    if (AdvanceQuietLoop(remaining)) {
+        const AnimationClip& clip = CurrentState()->clip;
+        if (clip.tracks.empty() && system_) {
+            resting_ = true;
+            restingSince_ = system_->Clock(updateMode);
+        } else {
+            ApplyPose();
+        }
+        return;
+    }
     int transitions = 0;
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         if (!Alive()) return;
@@ -342,7 +359,13 @@ void Animator::Advance(double seconds) {
     if (Alive()) ApplyPose();
 }
 
-bool Animator::AdvanceQuietLoop(double remaining) {
+void Animator::Wake() const {
+    if (!resting_) return;
+    resting_ = false;
+    if (system_ && CurrentState()) AdvanceQuietLoop((system_->Clock(updateMode) - restingSince_) * std::max(0.f, speed));
+}
+
+bool Animator::AdvanceQuietLoop(double remaining) const {
     // A looping clip without events in a state with no transition to take (and none waiting on an exit
     // time): nothing but the clock can move, so this is the general step below with every test that
     // cannot fire left out.
@@ -363,7 +386,6 @@ bool Animator::AdvanceQuietLoop(double remaining) {
             eventCursor_ = 0;
         }
     }
-    ApplyPose();
     return true;
 }
 

@@ -14,6 +14,11 @@
 // Enabling starts the default state with the parameters at their defaults. Disabling puts every
 // property the animator touched back to its value from before (unless keepStateOnDisable), so a pooled
 // object comes back in its template pose. Transitions are instant (no cross-fades).
+//
+// A looping state with no tracks and no events, none of whose transitions waits on an exit time, has
+// nothing to do until a parameter changes: the animator then rests out of the per-frame walk and
+// settles its clock in one step when it is next asked or changed (`speed` at that moment applies to
+// the whole rest).
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -70,7 +75,12 @@ public:
     // Time in the state over the clip length, counting loops (1 at the end of a non-looping clip).
     float NormalizedTime() const;
     // Seconds into the current clip (within the current loop).
-    float ClipTime() const { return float(localTime_); }
+    float ClipTime() const {
+        Wake();
+        return float(localTime_);
+    }
+    // Resting in a state where only a parameter change can do anything (see above).
+    bool Resting() const { return resting_ && playing_ == controller; }
 
     // Moves the animator on by seconds of its own time (before `speed`), then writes the pose.
     void Advance(double seconds);
@@ -96,14 +106,20 @@ private:
     bool FireDue(double upTo);
     bool Dispatch(const AnimationClip::EventKey& e);
     void ApplyPose();
-    bool AdvanceQuietLoop(double remaining);
+    bool AdvanceQuietLoop(double remaining) const;
+    // Brings a resting animator's clock up to now and puts it back in the per-frame walk.
+    void Wake() const;
 
     AnimatorControllerRef playing_;  // the controller the state below belongs to
     std::vector<float> values_;
     int state_ = -1;
-    double stateTime_ = 0;  // since entering, loops included
-    double localTime_ = 0;  // within the current loop
-    size_t eventCursor_ = 0;
+    // The clock is settled lazily while resting, so reading it may move it.
+    mutable double stateTime_ = 0;  // since entering, loops included
+    mutable double localTime_ = 0;  // within the current loop
+    mutable size_t eventCursor_ = 0;
+    mutable bool resting_ = false;
+    double restingSince_ = 0;  // the animation system's clock when it started resting
+    AnimationSystem* system_ = nullptr;
     bool endReported_ = false;
     uint64_t enterSerial_ = 0;
     // Bumped whenever a parameter value changes. A state whose transitions have no exit time, found

@@ -84,6 +84,7 @@ void Engine::UnlistComponent(const Component& c) {
     for (size_t i = std::min(c.listIndex_, components_.size() - 1) + 1; i-- > 0;)
         if (components_[i] == &c) {
             components_[i] = nullptr;
+            ++componentHoles_;
             return;
         }
 }
@@ -670,7 +671,11 @@ void Engine::FlushDestroyed() {
     }
     if (compactPending_) {
         compactPending_ = false;
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        // The creation-order list is closed up once half of it is holes: walks skip holes anyway.
+        if (componentHoles_ * 2 >= components_.size()) {
+            components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+            componentHoles_ = 0;
+        }
         pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
         bool anyRunning = std::any_of(sequences_.begin(), sequences_.end(), [](auto& s) { return s->running; });
         if (!anyRunning)

@@ -332,6 +332,7 @@ private:
     uint64_t phaseStamp_ = 1;
     int64_t fixedSteps_ = 0;
     bool compactPending_ = false;
+    size_t componentHoles_ = 0;  // destroyed entries still in components_
     bool inFrame_ = false;
     bool quitRequested_ = false;
     bool quitDelivered_ = false;

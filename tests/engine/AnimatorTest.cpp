@@ -88,6 +88,33 @@ TEST_F(Animators, TriggerMovesToTheTargetStateAndBackAtTheClipEnd) {
     EXPECT_GT(a.NormalizedTime(), t);
 }
 
+TEST_F(Animators, AnIdleLoopKeepsItsClockWhileRestingAndWakesOnAParameter) {
+    // "idle" has no tracks, no events and only a trigger leaving it: the animator rests there.
+    Animator& a = Make();
+    Step();
+    RunSeconds(2.5);
+    EXPECT_NEAR(a.NormalizedTime(), 2.5 + 1 / 60.0, 1e-4) << "loops counted while resting";
+    EXPECT_NEAR(a.ClipTime(), 0.5 + 1 / 60.0, 1e-4);
+    a.speed = 2;
+    RunSeconds(1);
+    EXPECT_NEAR(a.NormalizedTime(), 4.5 + 1 / 60.0, 1e-4) << "reading settled the clock before the change";
+    // A trigger set while resting is taken in that same frame, as from a running state.
+    a.SetTrigger("pop");
+    Step();
+    EXPECT_EQ(a.CurrentStateName(), "pop");
+    EXPECT_NEAR(a.ClipTime(), 2 / 60.0, 1e-4);
+    // Play while resting enters at once; disabling a resting animator leaves it cleanly.
+    RunSeconds(1);
+    ASSERT_EQ(a.CurrentStateName(), "idle");
+    a.Play("pop", 0.5f);
+    EXPECT_NEAR(a.NormalizedTime(), 0.5, 1e-6);
+    RunSeconds(1);
+    a.gameObject().SetActive(false);
+    a.gameObject().SetActive(true);
+    EXPECT_EQ(a.CurrentStateName(), "idle");
+    EXPECT_NEAR(a.NormalizedTime(), 0, 1e-6);
+}
+
 TEST_F(Animators, ClipEventsFireOncePerPlayAlsoAtTimeScaleHundred) {
     for (double scale : {1.0, 100.0}) {
         events.clear();
