@@ -259,7 +259,7 @@ bool Animator::Dispatch(const AnimationClip::EventKey& e) {
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) {
+        if (auto* r = c->As<AnimationEventReceiver>()) {
             try {
                 r->OnAnimationEvent(event);
             } catch (...) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,22 @@ public:
 
     // The kind name used in logs and templates (set when the component is registered or added).
     const std::string& KindName() const { return kindName_; }
+
+    // This component as a T, or null: dynamic_cast, with the answer kept per kind and type, so
+    // searching an object's components for a type costs a few pointer comparisons.
+    template <class T>
+    T* As() {
+        if (!idle_) return dynamic_cast<T*>(this);
+        for (auto& [type, is] : idle_->isA)
+            if (type == &typeid(T)) {
+                if (!is) return nullptr;
+                if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
+                else return dynamic_cast<T*>(this);
+            }
+        T* t = dynamic_cast<T*>(this);
+        idle_->isA.emplace_back(&typeid(T), t != nullptr);
+        return t;
+    }
 
 private:
     friend class GameObject;

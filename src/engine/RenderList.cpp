@@ -109,7 +109,7 @@ template <class T>
 T* EnabledComponent(const GameObject& go) {
     for (auto& c : go.components())
         if (!c->IsDestroyPending() && c->enabled())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->template As<T>()) return t;
     return nullptr;
 }
 
@@ -227,16 +227,16 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (c->IsDestroyPending() || !c->enabled()) continue;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(c))
+        if (auto* sr = c->As<SpriteRenderer>())
             EmitSprite(*sr, go, world, worldNode);
-        else if (auto* ps = dynamic_cast<ParticleBurst*>(c))
+        else if (auto* ps = c->As<ParticleBurst>())
             EmitParticles(*ps, go, world, worldNode);
-        else if (auto* lr = dynamic_cast<LineRenderer*>(c))
+        else if (auto* lr = c->As<LineRenderer>())
             EmitLine(*lr, go, worldNode);
         else if (ui.canvas && hasRect) {
-            if (auto* img = dynamic_cast<Image*>(c))
+            if (auto* img = c->As<Image>())
                 EmitImage(*img, go, world, ownRect, ui);
-            else if (auto* txt = dynamic_cast<Text*>(c))
+            else if (auto* txt = c->As<Text>())
                 EmitText(*txt, go, world, ownRect, ui);
         }
     }

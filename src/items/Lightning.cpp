@@ -36,8 +36,9 @@ float Lightning::PerlinNoise(float x, float y) {
         return g.x * (x - float(ix)) + g.y * (y - float(iy));
     };
     const float u = Fade(fx), v = Fade(fy);
-    const float a = dot(x0, y0) + u * (dot(x0 + 1, y0) - dot(x0, y0));
-    const float b = dot(x0, y0 + 1) + u * (dot(x0 + 1, y0 + 1) - dot(x0, y0 + 1));
+    const float d00 = dot(x0, y0), d10 = dot(x0 + 1, y0), d01 = dot(x0, y0 + 1), d11 = dot(x0 + 1, y0 + 1);
+    const float a = d00 + u * (d10 - d00);
+    const float b = d01 + u * (d11 - d01);
     // 2D gradient noise stays within about +-0.71; scaled to fill [-1, 1].
     return std::clamp((a + v * (b - a)) * 1.41f, -1.f, 1.f);
 }

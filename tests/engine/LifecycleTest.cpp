@@ -279,6 +279,35 @@ TEST_F(Lifecycle, FindObjectsOfTypeKeepsCreationOrderAcrossKinds) {
     EXPECT_EQ(all, (std::vector<Base*>{made[2], made[3], made[4], made[5], &late}));
 }
 
+TEST_F(Lifecycle, GetComponentFindsBaseAndInterfaceTypesAndSkipsTheRest) {
+    // The answer to "is this kind a T" is kept per kind: asking again, from other objects of the
+    // kind and of other kinds, must give the same answers, with the right address for an interface.
+    struct Listener {
+        virtual ~Listener() = default;
+        int heard = 0;
+    };
+    struct Base : Component {};
+    struct Both : Base, Listener {};
+    struct Plain : Component {};
+    for (int round = 0; round < 2; ++round) {
+        auto& g = engine().CreateGameObject("g" + std::to_string(round));
+        auto& plain = g.AddComponent<Plain>();
+        auto& both = g.AddComponent<Both>();
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(g.GetComponent<Base>(), &both);
+            EXPECT_EQ(g.GetComponent<Listener>(), static_cast<Listener*>(&both));
+            EXPECT_EQ(g.GetComponent<Plain>(), &plain);
+            EXPECT_EQ(g.GetComponents<Component>().size(), 2u);
+            EXPECT_EQ(plain.GetComponent<Listener>(), static_cast<Listener*>(&both));
+        }
+        auto& lone = engine().CreateGameObject("lone" + std::to_string(round)).AddComponent<Plain>();
+        EXPECT_EQ(lone.GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(lone.GetComponent<Base>(), nullptr);
+        engine().Destroy(both);
+        EXPECT_EQ(g.GetComponent<Listener>(), nullptr) << "a component on its way out is not found";
+    }
+}
+
 TEST_F(Lifecycle, ProcessWideInstanceFirstOneWins) {
     struct Manager : Component {
         void Awake() override {
