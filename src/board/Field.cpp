@@ -91,7 +91,7 @@ void Field::GenField() {
 
 void Field::CreateSquare(int x, int y) {
     auto tmpl = GetEngine().resources().LoadTemplate(squareTemplate.Path());
-    GameObject& go = tmpl->Instantiate(GetEngine(), &gameObject());
+    GameObject& go = tmpl->InstantiateCopy(GetEngine(), &gameObject());
     go.name = "Square_" + std::to_string(x) + "_" + std::to_string(y);
     Square* square = go.GetComponent<Square>();
     if (!square) {

@@ -59,7 +59,7 @@ bool Square::IsEmpty(int dx, int dy) const {
 GameObject* Square::Piece(size_t outlineIndex, Vec2 world, const char* name) {
     if (outlineIndex >= outline.size() || outline[outlineIndex].Empty()) return nullptr;
     auto tmpl = GetEngine().resources().LoadTemplate(outline[outlineIndex].Path());
-    GameObject& go = tmpl->Instantiate(GetEngine(), &gameObject());
+    GameObject& go = tmpl->InstantiateCopy(GetEngine(), &gameObject());
     go.name = name;
     go.transform().SetPosition(Vec3{world.x, world.y, 0});
     return &go;
@@ -139,7 +139,7 @@ void Square::SetBorders() {
 void Square::CreateArrow() {
     if (arrowTemplate.Empty()) return;
     auto tmpl = GetEngine().resources().LoadTemplate(arrowTemplate.Path());
-    GameObject& arrow = tmpl->Instantiate(GetEngine(), &gameObject());
+    GameObject& arrow = tmpl->InstantiateCopy(GetEngine(), &gameObject());
     arrow.transform().SetLocalScale(1.f);
     Vec3 base = sprite ? sprite->transform().localPosition() : Vec3{};
     arrow.transform().SetLocalPosition(base + Vec3{0, -0.8f, 0});

@@ -1,5 +1,7 @@
 #include "engine/ObjectTemplate.h"
 
+#include <unordered_map>
+
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -147,6 +149,35 @@ GameObject& ObjectTemplate::Instantiate(Engine& engine, GameObject* parent) cons
     root->transform().SetParent(parent ? &parent->transform() : nullptr, false);
     engine.DestroyImmediate(holder);
     return *root;
+}
+
+namespace {
+struct TemplatePrototypes {
+    Ref<GameObject> holder;  // inactive and kept across scene loads, so nothing below it ever wakes
+    struct Entry {
+        const Json* tree = nullptr;  // the template text it was built from
+        Ref<GameObject> prototype;
+    };
+    std::unordered_map<std::string, Entry> byPath;
+};
+}  // namespace
+
+GameObject& ObjectTemplate::InstantiateCopy(Engine& engine, GameObject* parent) const {
+    auto& prototypes = engine.Globals<TemplatePrototypes>();
+    GameObject* holder = prototypes.holder.Get();
+    if (!holder) {
+        holder = &engine.CreateGameObject("(prototypes)");
+        holder->SetActive(false);
+        engine.DontDestroyOnLoad(*holder);
+        prototypes.holder = holder;
+    }
+    auto& entry = prototypes.byPath[path_];
+    GameObject* prototype = entry.prototype.Get();
+    if (!prototype || entry.tree != &tree_ || prototype->IsDestroyPending()) {
+        prototype = &Instantiate(engine, holder);
+        entry = {&tree_, prototype};
+    }
+    return engine.Instantiate(*prototype, parent);
 }
 
 }  // namespace tapfall::engine

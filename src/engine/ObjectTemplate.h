@@ -28,6 +28,10 @@ public:
     // Builds a live copy under parent (null: a root). Throws DataError and leaves nothing behind when
     // the template is wrong. Awake and OnEnable run once the whole tree is built and its references set.
     GameObject& Instantiate(Engine& engine, GameObject* parent = nullptr) const;
+    // The same result, for templates made many times: the first call builds a sleeping prototype that
+    // this engine keeps (inactive, across scene loads), and every call copies it, which skips reading
+    // the template's text again.
+    GameObject& InstantiateCopy(Engine& engine, GameObject* parent = nullptr) const;
 
 private:
     std::string path_;

@@ -281,7 +281,7 @@ engine::SequenceHandle BonusBoard::Run(Task task) { return field_->StartSequence
 GameObject* BonusBoard::CreateEffect(const std::string& path, Vec3 position, float rotation) {
     auto& e = field_->GetEngine();
     try {
-        GameObject& go = e.resources().LoadTemplate(path)->Instantiate(e);
+        GameObject& go = e.resources().LoadTemplate(path)->InstantiateCopy(e);
         go.transform().SetPosition(Vec3{position.x, position.y, 0});
         go.transform().SetRotation(rotation);
         return &go;

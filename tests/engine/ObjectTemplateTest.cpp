@@ -75,6 +75,36 @@ TEST_F(ObjectTemplates, InstantiatePointsInnerReferencesAtTheCopy) {
     EXPECT_FLOAT_EQ(p->speed, 2.5f);
 }
 
+TEST_F(ObjectTemplates, CopiesOfAKeptPrototypeMatchBuildsAndStandAlone) {
+    engine().RegisterScene("next", [](Engine&) {});
+    auto tmpl = engine().resources().LoadTemplate("Prefabs/Good");
+    auto check = [](GameObject& copy) {
+        auto* p = copy.GetComponent<Probe>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(copy.name, "Good");
+        EXPECT_EQ(copy.tag(), "Item");
+        EXPECT_EQ(p->awakeSawSpeed, 25) << "each copy wakes with its fields set";
+        EXPECT_EQ(p->label, "hello");
+        ASSERT_TRUE(p->target);
+        EXPECT_TRUE(p->target->transform().IsChildOf(copy.transform())) << "references point into the copy";
+        EXPECT_FALSE(p->target->activeSelf());
+        EXPECT_EQ(p->others[1].Get(), &copy);
+        EXPECT_FLOAT_EQ(copy.transform().Find("Body")->localPosition().y, 2.f);
+    };
+    GameObject& a = tmpl->InstantiateCopy(engine());
+    GameObject& b = tmpl->InstantiateCopy(engine());
+    check(a);
+    check(b);
+    EXPECT_NE(a.GetComponent<Probe>()->target.Get(), b.GetComponent<Probe>()->target.Get());
+    const size_t perCopy = engine().FindObjectsOfType<Probe>().size() / 2;
+    // The prototype outlives the scene and sleeps out of sight: only live copies are found.
+    engine().LoadSceneNow("next");
+    GameObject& c = tmpl->InstantiateCopy(engine());
+    check(c);
+    EXPECT_EQ(engine().FindObjectsOfType<Probe>().size(), perCopy);
+    EXPECT_EQ(engine().Find("Good"), &c);
+}
+
 TEST_F(ObjectTemplates, WrongTemplatesNameTheFileAndThePathAndLeaveNothing) {
     struct Case {
         const char* path;
