@@ -100,7 +100,7 @@ void Engine::Forget(Object& o) {
 void Engine::RegisterComponent(Component& c) {
     c.listIndex_ = components_.size();
     components_.push_back(&c);
-    IdleCallbacks& idle = idleByKind_[std::type_index(typeid(c))];
+    IdleCallbacks& idle = idleByKind_[&typeid(c)];
     c.idle_ = &idle;
     c.serial_ = ++componentSerial_;
     idle.members.push_back(&c);

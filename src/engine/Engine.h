@@ -304,7 +304,8 @@ private:
     // component leaves a list when disabled, or once its kind's callback there turned out to be the
     // empty default.
     Pass fixedUpdaters_, updaters_, lateUpdaters_;
-    mutable std::unordered_map<std::type_index, IdleCallbacks> idleByKind_;  // node-stable: components point in
+    // Keyed by the type's type_info address (hashing a pointer, not a name); node-stable: components point in.
+    mutable std::unordered_map<const std::type_info*, IdleCallbacks> idleByKind_;
     std::vector<Component*> pendingStart_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;

@@ -14,14 +14,25 @@ using engine::Vec3;
 
 namespace {
 
+// 256 unit directions round the circle, worked out once.
+struct GradientTable {
+    Vec2 at[256];
+    GradientTable() {
+        for (int i = 0; i < 256; ++i) {
+            const float a = float(i) / 256.f * 6.2831853f;
+            at[i] = {std::cos(a), std::sin(a)};
+        }
+    }
+};
+
 // A fixed pseudo-random gradient per lattice point.
 Vec2 Gradient(int ix, int iy) {
+    static const GradientTable table;
     uint32_t h = uint32_t(ix) * 0x8da6b343u ^ uint32_t(iy) * 0xd8163841u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
-    const float a = float(h & 0xffffu) / 65535.f * 6.2831853f;
-    return {std::cos(a), std::sin(a)};
+    return table.at[(h >> 8) & 0xffu];
 }
 
 float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
