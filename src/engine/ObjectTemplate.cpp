@@ -124,7 +124,8 @@ struct Builder {
 }  // namespace
 
 std::string ObjectTemplate::RootName() const {
-    if (tree_.is_object() && tree_.contains("name") && tree_["name"].is_string()) return tree_["name"].get<std::string>();
+    const Json& tree = *tree_;
+    if (tree.is_object() && tree.contains("name") && tree["name"].is_string()) return tree["name"].get<std::string>();
     return path_;
 }
 
@@ -135,7 +136,7 @@ GameObject& ObjectTemplate::Instantiate(Engine& engine, GameObject* parent) cons
     holder.SetActive(false);
     GameObject* root = nullptr;
     try {
-        JsonReader r(tree_, path_);
+        JsonReader r(*tree_, path_);
         TemplateContext ctx(engine, holder);
         b.ctx = &ctx;
         root = &b.Build(r, &holder, 0);
@@ -173,9 +174,9 @@ GameObject& ObjectTemplate::InstantiateCopy(Engine& engine, GameObject* parent) 
     }
     auto& entry = prototypes.byPath[path_];
     GameObject* prototype = entry.prototype.Get();
-    if (!prototype || entry.tree != &tree_ || prototype->IsDestroyPending()) {
+    if (!prototype || entry.tree != tree_.get() || prototype->IsDestroyPending()) {
         prototype = &Instantiate(engine, holder);
-        entry = {&tree_, prototype};
+        entry = {tree_.get(), prototype};
     }
     return engine.Instantiate(*prototype, parent);
 }

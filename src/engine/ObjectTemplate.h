@@ -20,9 +20,13 @@ class GameObject;
 
 class ObjectTemplate {
 public:
-    ObjectTemplate(std::string resourcePath, Json tree) : path_(std::move(resourcePath)), tree_(std::move(tree)) {}
+    ObjectTemplate(std::string resourcePath, Json tree)
+        : path_(std::move(resourcePath)), tree_(std::make_shared<const Json>(std::move(tree))) {}
+    // Shares an already parsed text (the resources' cache, which other engines may share too).
+    ObjectTemplate(std::string resourcePath, std::shared_ptr<const Json> tree)
+        : path_(std::move(resourcePath)), tree_(std::move(tree)) {}
     const std::string& path() const { return path_; }
-    const Json& tree() const { return tree_; }
+    const Json& tree() const { return *tree_; }
     std::string RootName() const;
 
     // Builds a live copy under parent (null: a root). Throws DataError and leaves nothing behind when
@@ -35,7 +39,7 @@ public:
 
 private:
     std::string path_;
-    Json tree_;
+    std::shared_ptr<const Json> tree_;  // never null
 };
 
 }  // namespace tapfall::engine

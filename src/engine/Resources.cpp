@@ -115,7 +115,8 @@ std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(const std::string&
     if (auto it = templates_.find(resourcePath); it != templates_.end()) return it->second;
     const Json& j = LoadJsonLocked(resourcePath);
     if (!j.is_object()) throw DataError(resourcePath, "", "a template must be a JSON object");
-    auto t = std::make_shared<const ObjectTemplate>(resourcePath, j);
+    // The template reads the cached text itself rather than a copy of it.
+    auto t = std::make_shared<const ObjectTemplate>(resourcePath, json_.at(resourcePath));
     templates_[resourcePath] = t;
     return t;
 }
