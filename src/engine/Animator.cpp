@@ -223,24 +223,31 @@ bool Animator::TryTransition() {
         ++paramVersion_;
         Enter(t.to, 0);
     };
-    for (int i : ctl.anyStateTransitions) {
-        const auto& t = ctl.transitions[size_t(i)];
-        if (t.to == state_ && !t.canTransitionToSelf) continue;
-        if (ConditionsHold(t)) {
-            take(t);
-            return true;
+    // Conditions read only the parameters: a transition without an exit time that failed in this state
+    // fails again until a parameter changes, so only those waiting on an exit time need another look.
+    const bool seen = seenSerial_ == enterSerial_ && seenVersion_ == paramVersion_;
+    if (!seen)
+        for (int i : ctl.anyStateTransitions) {
+            const auto& t = ctl.transitions[size_t(i)];
+            if (t.to == state_ && !t.canTransitionToSelf) continue;
+            if (ConditionsHold(t)) {
+                take(t);
+                return true;
+            }
         }
-    }
     bool timed = false;
     for (int i : ctl.states[size_t(state_)].transitions) {
         const auto& t = ctl.transitions[size_t(i)];
         timed = timed || t.exitTime.has_value();
+        if (!t.exitTime && seen) continue;
         if (t.exitTime && NormalizedTime() + kEpsilon < *t.exitTime) continue;
         if (ConditionsHold(t)) {
             take(t);
             return true;
         }
     }
+    seenSerial_ = enterSerial_;
+    seenVersion_ = paramVersion_;
     if (!timed) {
         quietSerial_ = enterSerial_;
         quietVersion_ = paramVersion_;

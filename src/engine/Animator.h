@@ -127,6 +127,9 @@ private:
     uint64_t paramVersion_ = 0;
     uint64_t quietSerial_ = ~uint64_t(0);
     uint64_t quietVersion_ = ~uint64_t(0);
+    // The state and parameters with which every transition without an exit time was last found closed.
+    uint64_t seenSerial_ = ~uint64_t(0);
+    uint64_t seenVersion_ = ~uint64_t(0);
     std::vector<AnimationClip::Binding> bindings_;
     std::vector<AnimationClip::SavedValue> saved_;
     mutable std::unordered_set<std::string> warned_;

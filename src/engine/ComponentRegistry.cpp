@@ -79,7 +79,7 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
         }
     }
     for (auto& [kind, copy] : copies)
-        for (auto& [name, field] : kind->fields) field.remap(*copy, remap);
+        for (auto& remapField : kind->remaps) remapField(*copy, remap);
     root->transform().SetParent(parent ? &parent->transform() : nullptr, false);
     engine.DestroyImmediate(holder);
     return *root;

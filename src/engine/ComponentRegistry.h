@@ -100,6 +100,16 @@ void TemplateRead(const JsonReader& r, M& out, TemplateContext& ctx) {
     }
 }
 
+namespace detail {
+// Whether a field of this type can hold references (the only fields a copy has to re-point).
+template <class M>
+constexpr bool HoldsRefs() {
+    if constexpr (IsRef<M>::value) return true;
+    else if constexpr (IsVector<M>::value && !std::is_same_v<M, std::vector<bool>>) return HoldsRefs<typename M::value_type>();
+    else return false;
+}
+}  // namespace detail
+
 template <class M>
 void RemapRefs(M& value, const RefRemap& map) {
     if constexpr (detail::IsRef<M>::value) {
@@ -113,13 +123,14 @@ void RemapRefs(M& value, const RefRemap& map) {
 struct ComponentKind {
     struct Field {
         std::function<void(Component&, const JsonReader&, TemplateContext&)> read;
-        std::function<void(Component&, const RefRemap&)> remap;
     };
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::map<std::string, Field> fields;
+    // Re-pointing a copy's references, one per field that can hold any.
+    std::vector<std::function<void(Component&, const RefRemap&)>> remaps;
 };
 
 template <class T>
@@ -132,7 +143,10 @@ public:
         f.read = [member](Component& c, const JsonReader& r, TemplateContext& ctx) {
             TemplateRead(r, static_cast<T&>(c).*member, ctx);
         };
-        f.remap = [member](Component& c, const RefRemap& map) { RemapRefs(static_cast<T&>(c).*member, map); };
+        if constexpr (detail::HoldsRefs<M>())
+            if (!kind_->fields.count(name))
+                kind_->remaps.push_back(
+                    [member](Component& c, const RefRemap& map) { RemapRefs(static_cast<T&>(c).*member, map); });
         kind_->fields[name] = std::move(f);
         return *this;
     }
