@@ -30,11 +30,15 @@ AudioClipRef AudioSystem::RequireClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     auto file = engine_.resources().Locate(name, {".wav", ".ogg"});
     if (!file) throw DataError(name, "", "sound not found (looked for .wav and .ogg)");
-    auto clip = std::make_shared<AudioClip>();
+    auto info = engine_.resources().FileFact<AudioClip>("sound header|" + file->string(), [&] {
+        auto read = std::make_shared<AudioClip>();
+        std::string error;
+        if (!AudioClip::ReadInfo(*file, *read, error)) throw DataError(file->string(), "", error);
+        return std::shared_ptr<const AudioClip>(std::move(read));
+    });
+    auto clip = std::make_shared<AudioClip>(*info);
     clip->name = name;
     clip->streamed = name.rfind("Music/", 0) == 0;
-    std::string error;
-    if (!AudioClip::ReadInfo(*file, *clip, error)) throw DataError(file->string(), "", error);
     clips_[name] = clip;
     return clip;
 }

@@ -48,6 +48,20 @@ Resources::Resources(Engine& engine, std::vector<std::filesystem::path> roots)
 std::optional<std::filesystem::path> Resources::Locate(const std::string& resourcePath,
                                                        const std::vector<std::string>& extensions) const {
     if (!SafeRelative(resourcePath)) return std::nullopt;
+    std::string key;
+    if (shared_) {
+        for (auto& root : roots_) key += root.string() + '\n';
+        key += '|' + resourcePath;
+        for (auto& ext : extensions) key += '|' + ext;
+        if (auto known = shared_->Located(key)) return *known;
+    }
+    auto found = LocateOnDisk(resourcePath, extensions);
+    if (shared_) shared_->KeepLocated(key, found);
+    return found;
+}
+
+std::optional<std::filesystem::path> Resources::LocateOnDisk(const std::string& resourcePath,
+                                                             const std::vector<std::string>& extensions) const {
     for (auto& root : roots_) {
         for (auto& ext : extensions) {
             auto p = root / (resourcePath + ext);
@@ -108,6 +122,17 @@ std::shared_ptr<const Json> SharedJsonCache::Get(const std::filesystem::path& fi
     auto j = std::make_shared<const Json>(ParseJsonFile(key, resourcePath));
     std::lock_guard lock(mutex_);
     return byFile_.try_emplace(key, std::move(j)).first->second;
+}
+
+std::optional<std::optional<std::filesystem::path>> SharedJsonCache::Located(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = located_.find(key); it != located_.end()) return it->second;
+    return std::nullopt;
+}
+
+void SharedJsonCache::KeepLocated(const std::string& key, const std::optional<std::filesystem::path>& file) {
+    std::lock_guard lock(mutex_);
+    located_.try_emplace(key, file);
 }
 
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(const std::string& resourcePath) {

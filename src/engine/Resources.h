@@ -27,9 +27,29 @@ public:
     // The parsed file; a file that does not parse throws DataError (naming the resource) every time.
     std::shared_ptr<const Json> Get(const std::filesystem::path& file, const std::string& resourcePath);
 
+    // Where a lookup found its file (or that it found none), by a key naming the roots, the resource
+    // path and the extensions. The files stay put while engines share the cache.
+    std::optional<std::optional<std::filesystem::path>> Located(const std::string& key);
+    void KeepLocated(const std::string& key, const std::optional<std::filesystem::path>& file);
+
+    // A small fact read from a file (a picture's size, a sound's header), made once by make; a make
+    // that throws keeps nothing, so the error comes again next time.
+    template <class T, class Make>
+    std::shared_ptr<const T> Fact(const std::string& key, Make&& make) {
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = facts_.find(key); it != facts_.end()) return std::static_pointer_cast<const T>(it->second);
+        }
+        std::shared_ptr<const T> made = make();
+        std::lock_guard lock(mutex_);
+        return std::static_pointer_cast<const T>(facts_.try_emplace(key, made).first->second);
+    }
+
 private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const Json>> byFile_;
+    std::unordered_map<std::string, std::optional<std::filesystem::path>> located_;
+    std::unordered_map<std::string, std::shared_ptr<const void>> facts_;
 };
 
 class Resources {
@@ -92,9 +112,17 @@ public:
     // Takes parsed files from the shared cache instead of reading them itself. Files are still found
     // in this engine's roots.
     void ShareJson(std::shared_ptr<SharedJsonCache> cache) { shared_ = std::move(cache); }
+    // A fact read from a file, taken from the shared cache when there is one (made here otherwise).
+    template <class T, class Make>
+    std::shared_ptr<const T> FileFact(const std::string& key, Make&& make) {
+        if (!shared_) return make();
+        return shared_->Fact<T>(key, std::forward<Make>(make));
+    }
 
 private:
     const Json& LoadJsonLocked(const std::string& resourcePath);
+    std::optional<std::filesystem::path> LocateOnDisk(const std::string& resourcePath,
+                                                      const std::vector<std::string>& extensions) const;
     void LogError(const std::string& text);
     struct PairHash {
         size_t operator()(const std::pair<std::type_index, std::string>& k) const {

@@ -50,7 +50,13 @@ SpriteRef SpriteLibrary::Require(const std::string& name) {
     s->name = name;
     s->file = *file;
     s->pixelsPerUnit = pixelsPerUnit_;
-    if (!ReadPngSize(*file, s->pixelWidth, s->pixelHeight)) throw DataError("Sprites/" + name, "", "not a PNG file");
+    auto size = engine_.resources().FileFact<std::pair<int, int>>("png size|" + file->string(), [&] {
+        std::pair<int, int> wh;
+        if (!ReadPngSize(*file, wh.first, wh.second)) throw DataError("Sprites/" + name, "", "not a PNG file");
+        return std::make_shared<const std::pair<int, int>>(wh);
+    });
+    s->pixelWidth = size->first;
+    s->pixelHeight = size->second;
     if (meta_.is_object() && meta_.contains(name)) {
         JsonReader r(meta_[name], "Sprites/sprites", name);
         r.RejectUnknown({"pivot", "border"});
