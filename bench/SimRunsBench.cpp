@@ -57,6 +57,13 @@ void BM_SimRuns(benchmark::State& state) {
     const int batch = (o.lastLevel - o.firstLevel + 1) * o.runs;
     double wall = 0, cpu = 0, gameSeconds = 0;
     int64_t runs = 0;
+    // One untimed batch first, so the first case measured does not also pay for the process warming
+    // up (code and data paged in, allocator arenas grown), which would flatter every later case.
+    static const bool warmed = [] {
+        benchmark::DoNotOptimize(Simulate(Batch(int(std::max(1u, std::thread::hardware_concurrency()))), {}).data());
+        return true;
+    }();
+    benchmark::DoNotOptimize(warmed);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = ProcessCpuSeconds();
