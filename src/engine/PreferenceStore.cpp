@@ -205,7 +205,18 @@ bool PreferenceStore::IsDirty() const {
     return dirty_;
 }
 
+void PreferenceStore::OpenInMemory() {
+    folder_.clear();
+    filePath_.clear();
+    opened_ = true;
+    inMemory_ = true;
+    values_.clear();
+    dirty_ = false;
+    damagedInPlace_ = false;
+}
+
 void PreferenceStore::Open(const fs::path& folder) {
+    inMemory_ = false;
     folder_ = folder;
     filePath_ = folder / kFileName;
     opened_ = true;
@@ -484,6 +495,10 @@ bool PreferenceStore::Save() {
         log_.Error("PreferenceStore: Save before Open; there is no file to write");
         return false;
     }
+    if (inMemory_) {
+        dirty_ = false;
+        return true;
+    }
     if (damagedInPlace_ && !MoveAside("kept from the last load")) {
         log_.Errorf("PreferenceStore: could not save {}: the damaged file there is kept", filePath_.string());
         return false;
@@ -524,7 +539,7 @@ bool PreferenceStore::WriteAndReplace(const std::string& content) {
         if (n == 0) return abandon("cannot write " + tempName, EIO);
         done += static_cast<size_t>(n);
     }
-    if (flush_ && ::fsync(fd) != 0) return abandon("cannot flush " + tempName, errno);
+    if (::fsync(fd) != 0) return abandon("cannot flush " + tempName, errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempName.c_str());
@@ -536,7 +551,7 @@ bool PreferenceStore::WriteAndReplace(const std::string& content) {
         return Fail("cannot replace it with " + tempName, error);
     }
     // Without this the rename itself could be lost in a power cut and the old file come back.
-    if (const int error = flush_ ? SyncFolder(folder_) : 0; error != 0)
+    if (const int error = SyncFolder(folder_); error != 0)
         return Fail("written, but cannot flush folder " + folder_.string(), error);
     return true;
 }

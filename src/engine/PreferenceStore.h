@@ -51,9 +51,9 @@ class PreferenceStore {
     // Returns false, with an error naming the path and the reason, when it could not; the previous file
     // is then left as it was. Also false before Open.
     bool Save();
-    // Off for a throwaway store (a simulator run's temporary folder): Save still replaces the file
-    // atomically but does not wait for the device to flush it. On by default.
-    void SetFlushToDisk(bool flush) { flush_ = flush; }
+    // A throwaway store that lives in memory only (a simulator run's): it starts empty, and Save
+    // writes nothing and succeeds. Replaces whatever the store held before.
+    void OpenInMemory();
     // True when the contents changed since the last successful load or save.
     bool IsDirty() const;
 
@@ -88,7 +88,7 @@ class PreferenceStore {
     bool dirty_ = false;
     // A damaged file that could not be renamed at Open still sits at filePath_ and must not be replaced.
     bool damagedInPlace_ = false;
-    bool flush_ = true;
+    bool inMemory_ = false;
 };
 
 }  // namespace tapfall::engine

@@ -78,8 +78,17 @@ std::optional<std::filesystem::path> Resources::LocateOnDisk(const std::string& 
 }
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
-    std::set<std::string> found;
     if (!folder.empty() && !SafeRelative(folder)) return {};
+    if (!shared_) return ListOnDisk(folder, extension);
+    std::string key = "folder";
+    for (auto& root : roots_) key += '|' + root.string();
+    key += '\n' + folder + '|' + extension;
+    return *shared_->Fact<std::vector<std::string>>(
+        key, [&] { return std::make_shared<const std::vector<std::string>>(ListOnDisk(folder, extension)); });
+}
+
+std::vector<std::string> Resources::ListOnDisk(const std::string& folder, const std::string& extension) const {
+    std::set<std::string> found;
     for (auto& root : roots_) {
         std::error_code ec;
         auto dir = folder.empty() ? root : root / folder;

@@ -121,6 +121,7 @@ public:
 
 private:
     const Json& LoadJsonLocked(const std::string& resourcePath);
+    std::vector<std::string> ListOnDisk(const std::string& folder, const std::string& extension) const;
     std::optional<std::filesystem::path> LocateOnDisk(const std::string& resourcePath,
                                                       const std::vector<std::string>& extensions) const;
     void LogError(const std::string& text);

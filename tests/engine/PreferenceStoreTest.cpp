@@ -262,6 +262,27 @@ TEST(PreferenceStore, SaveBeforeOpenFails) {
     EXPECT_TRUE(store.FilePath().empty());
 }
 
+TEST(PreferenceStore, AStoreInMemoryKeepsValuesAndWritesNothing) {
+    PrefsFolder dir;
+    Log log;
+    PreferenceStore store(log);
+    store.Open(dir.path);
+    store.SetInt("coins", 5);
+    ASSERT_TRUE(store.Save());
+    store.OpenInMemory();
+    EXPECT_FALSE(store.HasKey("coins")) << "it starts empty, like a first launch";
+    EXPECT_TRUE(store.FilePath().empty());
+    store.SetInt("coins", 9);
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(store.GetInt("coins"), 9);
+    // The file saved before stays as it was, and the folder gains nothing.
+    PreferenceStore reread(log);
+    reread.Open(dir.path);
+    EXPECT_EQ(reread.GetInt("coins"), 5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
 TEST(PreferenceStore, InvalidUtf8ValueIsRepairedAndKeyRefused) {
     PrefsFolder dir;
     Log log;

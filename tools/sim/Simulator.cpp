@@ -89,10 +89,10 @@ uint64_t RunSeed(uint64_t seed, int level, int run) {
 
 RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
                   std::shared_ptr<engine::SharedJsonCache> sharedJson) {
-    // The run's preference folder goes with the host, so its saves need not reach the disk.
+    // The run's preferences go with the host, so they need not reach the disk.
     engine::HeadlessHost host({.seed = seed,
                                .resourceRoots = options.resourceRoots,
-                               .flushPreferences = false,
+                               .memoryPreferences = true,
                                .sharedJson = std::move(sharedJson)});
     engine::Engine& e = host.engine();
     e.log().SetPrintLevel(engine::LogLevel::Error);

@@ -20,7 +20,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : frameStep_(options.frameSt
     auto clock = std::make_unique<VirtualClock>(options.start);
     clock_ = clock.get();
     dataFolder_ = options.dataFolder;
-    if (dataFolder_.empty() && options.openPreferences) {
+    if (dataFolder_.empty() && options.openPreferences && !options.memoryPreferences) {
         dataFolder_ = MakeTempFolder();
         ownsDataFolder_ = true;
     }
@@ -29,9 +29,9 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : frameStep_(options.frameSt
     eo.resourceRoots = std::move(options.resourceRoots);
     eo.dataFolder = dataFolder_;
     eo.clock = std::move(clock);
-    eo.openPreferences = options.openPreferences;
+    eo.openPreferences = options.openPreferences && !options.memoryPreferences;
     engine_ = std::make_unique<Engine>(std::move(eo));
-    engine_->prefs().SetFlushToDisk(options.flushPreferences);
+    if (options.openPreferences && options.memoryPreferences) engine_->prefs().OpenInMemory();
     if (options.sharedJson) engine_->resources().ShareJson(std::move(options.sharedJson));
 }
 

@@ -19,9 +19,10 @@ struct HeadlessOptions {
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed with the host
     DateTime start = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
     bool openPreferences = true;
-    // Off for runs whose preference folder is thrown away with the host (the simulator): saves skip
-    // the wait for the disk, which otherwise dominates a short run's wall time.
-    bool flushPreferences = true;
+    // For runs whose preferences are thrown away with the host (the simulator): the store lives in
+    // memory, so no folder is made and no save touches the disk (with many workers the file system
+    // otherwise takes a good part of a short run's time).
+    bool memoryPreferences = false;
     // Parsed resource files shared with other hosts of this process (null: the engine reads its own).
     std::shared_ptr<SharedJsonCache> sharedJson;
 };
