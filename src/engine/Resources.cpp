@@ -124,23 +124,23 @@ std::shared_ptr<const Json> SharedJsonCache::Get(const std::filesystem::path& fi
                                                  const std::string& resourcePath) {
     const std::string key = file.string();
     {
-        std::lock_guard lock(mutex_);
+        std::shared_lock lock(mutex_);
         if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
     }
     // Parsed outside the lock; two engines racing for the same file both parse it and the first kept wins.
     auto j = std::make_shared<const Json>(ParseJsonFile(key, resourcePath));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     return byFile_.try_emplace(key, std::move(j)).first->second;
 }
 
 std::optional<std::optional<std::filesystem::path>> SharedJsonCache::Located(const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     if (auto it = located_.find(key); it != located_.end()) return it->second;
     return std::nullopt;
 }
 
 void SharedJsonCache::KeepLocated(const std::string& key, const std::optional<std::filesystem::path>& file) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     located_.try_emplace(key, file);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -37,16 +38,18 @@ public:
     template <class T, class Make>
     std::shared_ptr<const T> Fact(const std::string& key, Make&& make) {
         {
-            std::lock_guard lock(mutex_);
+            std::shared_lock lock(mutex_);
             if (auto it = facts_.find(key); it != facts_.end()) return std::static_pointer_cast<const T>(it->second);
         }
         std::shared_ptr<const T> made = make();
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         return std::static_pointer_cast<const T>(facts_.try_emplace(key, made).first->second);
     }
 
 private:
-    std::mutex mutex_;
+    // Every engine of a simulation asks for the same things at about the same time, and almost always
+    // finds them: readers share the lock.
+    std::shared_mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const Json>> byFile_;
     std::unordered_map<std::string, std::optional<std::filesystem::path>> located_;
     std::unordered_map<std::string, std::shared_ptr<const void>> facts_;
