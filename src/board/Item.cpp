@@ -77,12 +77,6 @@ void Item::OnEnable() {
     if (animator && animator->isActiveAndEnabled()) animator->Rebind();
 }
 
-int Item::Color() const {
-    if (anyColor) return kAnyColor;
-    if (colorComponent.empty() || !colorComponent[0]) return kNoColor;
-    return colorComponent[0]->color;
-}
-
 void Item::SetColor(int value) {
     for (auto& c : colorComponent)
         if (c) c->SetColor(value);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/ColorComponent.h"
 #include "core/TemplateRef.h"
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -20,7 +21,6 @@
 
 namespace tapfall {
 
-class ColorComponent;
 class IBonus;
 class ILayeredBlock;
 class IOverlapItem;
@@ -113,7 +113,12 @@ public:
     Item(const Item& o);
 
     // 999 for an any-colour item, -1000 without colour components, else colorComponent[0].color.
-    int Color() const;
+    int Color() const {
+        if (anyColor) return kAnyColor;
+        if (colorComponent.empty()) return kNoColor;
+        ColorComponent* c = colorComponent[0].Get();
+        return c ? c->color : kNoColor;
+    }
     // Gives every colour component the colour.
     void SetColor(int value);
 
