@@ -22,13 +22,13 @@ using namespace tapfall::tools;
 
 namespace {
 
-// The same batch for every worker count (4 levels x 30 runs), so the rates compare like with like and
-// 15 workers get 8 runs each.
+// The same batch for every worker count (4 levels x 120 runs), so the rates compare like with like; 15
+// workers get 32 runs each, enough that the last runs finishing alone do not weigh on the rate.
 SimOptions Batch(int workers) {
     SimOptions o;
     o.firstLevel = 1;
     o.lastLevel = 4;  // two easy levels and two with more obstacles and colours
-    o.runs = 30;
+    o.runs = 120;
     o.seed = 11;
     o.workers = workers;
     o.resourceRoots = {TAPFALL_SOURCE_RESOURCES, TAPFALL_BUILD_RESOURCES};
