@@ -24,23 +24,29 @@ struct GradientTable {
         }
     }
 };
+const GradientTable kGradients;
 
 // A fixed pseudo-random gradient per lattice point.
 Vec2 Gradient(int ix, int iy) {
-    static const GradientTable table;
     uint32_t h = uint32_t(ix) * 0x8da6b343u ^ uint32_t(iy) * 0xd8163841u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
-    return table.at[(h >> 8) & 0xffu];
+    return kGradients.at[(h >> 8) & 0xffu];
 }
 
 float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
+// floor as an int, without a call into the maths library.
+int FloorToInt(float v) {
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
+}
+
 }  // namespace
 
 float Lightning::PerlinNoise(float x, float y) {
-    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const int x0 = FloorToInt(x), y0 = FloorToInt(y);
     const float fx = x - float(x0), fy = y - float(y0);
     auto dot = [&](int ix, int iy) {
         Vec2 g = Gradient(ix, iy);
