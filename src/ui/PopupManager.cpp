@@ -239,9 +239,13 @@ std::vector<Popup*> PopupManager::ShownPopups() const {
 }
 
 Popup* PopupManager::FindShown(const std::string& name) const {
-    const std::vector<Popup*> shown = ShownPopups();
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-        if ((*it)->gameObject().name == name) return *it;
+    // The top-most of ShownPopups() with that name, found without making the list (asked every frame).
+    const auto& children = transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        GameObject& go = (*it)->gameObject();
+        if (go.name != name || !go.activeSelf() || go.IsDestroyPending()) continue;
+        if (auto* p = go.GetComponent<Popup>(); p && !p->IsHiding()) return p;
+    }
     return nullptr;
 }
 
