@@ -50,6 +50,9 @@ struct IdleCallbacks {
     bool lateUpdate = false;
     std::vector<Component*> members;
     std::vector<std::pair<const std::type_info*, bool>> isA;
+    // Whether components of this kind are a T, worked out once from one of them (sample).
+    template <class T>
+    bool Is(Component* sample);
 };
 
 class Component : public Object {
@@ -119,15 +122,9 @@ public:
     template <class T>
     T* As() {
         if (!idle_) return dynamic_cast<T*>(this);
-        for (auto& [type, is] : idle_->isA)
-            if (type == &typeid(T)) {
-                if (!is) return nullptr;
-                if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
-                else return dynamic_cast<T*>(this);
-            }
-        T* t = dynamic_cast<T*>(this);
-        idle_->isA.emplace_back(&typeid(T), t != nullptr);
-        return t;
+        if (!idle_->Is<T>(this)) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
+        else return dynamic_cast<T*>(this);
     }
 
 private:
@@ -146,5 +143,14 @@ private:
     size_t listIndex_ = 0;           // where the engine listed it at registration; it only moves down
     uint64_t serial_ = 0;            // registration order, for searches that go kind by kind
 };
+
+template <class T>
+bool IdleCallbacks::Is(Component* sample) {
+    for (auto& [type, is] : isA)
+        if (type == &typeid(T)) return is;
+    const bool is = dynamic_cast<T*>(sample) != nullptr;
+    isA.emplace_back(&typeid(T), is);
+    return is;
+}
 
 }  // namespace tapfall::engine

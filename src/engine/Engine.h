@@ -125,7 +125,7 @@ public:
             for (auto* c : info.members)
                 if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) {
                     if (!best || c->serial_ < bestSerial) {
-                        best = dynamic_cast<T*>(c);
+                        best = c->template As<T>();
                         bestSerial = c->serial_;
                     }
                     break;
@@ -148,7 +148,7 @@ public:
             std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
         std::vector<T*> out;
         out.reserve(found.size());
-        for (auto* c : found) out.push_back(dynamic_cast<T*>(c));
+        for (auto* c : found) out.push_back(c->template As<T>());
         return out;
     }
     const std::vector<GameObject*>& Roots() const { return roots_; }
@@ -246,12 +246,7 @@ private:
     // live members says no without caching).
     template <class T>
     static bool KindIs(IdleCallbacks& info) {
-        if (info.members.empty()) return false;
-        for (auto& [type, is] : info.isA)
-            if (type == &typeid(T)) return is;
-        bool is = dynamic_cast<T*>(info.members.front()) != nullptr;
-        info.isA.emplace_back(&typeid(T), is);
-        return is;
+        return !info.members.empty() && info.Is<T>(info.members.front());
     }
     void Adopt(Object& o);
     void Retagged(GameObject& go, const std::string& previous);

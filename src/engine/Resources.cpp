@@ -48,16 +48,19 @@ Resources::Resources(Engine& engine, std::vector<std::filesystem::path> roots)
 std::optional<std::filesystem::path> Resources::Locate(const std::string& resourcePath,
                                                        const std::vector<std::string>& extensions) const {
     if (!SafeRelative(resourcePath)) return std::nullopt;
-    std::string key;
-    if (shared_) {
-        for (auto& root : roots_) key += root.string() + '\n';
-        key += '|' + resourcePath;
-        for (auto& ext : extensions) key += '|' + ext;
-        if (auto known = shared_->Located(key)) return *known;
-    }
-    auto found = LocateOnDisk(resourcePath, extensions);
-    if (shared_) shared_->KeepLocated(key, found);
-    return found;
+    if (!shared_) return LocateOnDisk(resourcePath, extensions);
+    using Found = std::optional<std::filesystem::path>;
+    return *shared_->Fact<Found>(SharedKey("locate", resourcePath, extensions),
+                                 [&] { return std::make_shared<const Found>(LocateOnDisk(resourcePath, extensions)); });
+}
+
+std::string Resources::SharedKey(std::string_view what, const std::string& path,
+                                 const std::vector<std::string>& extensions) const {
+    std::string key(what);
+    for (auto& root : roots_) key += '\n' + root.string();
+    key += '\n' + path;
+    for (auto& ext : extensions) key += '|' + ext;
+    return key;
 }
 
 std::optional<std::filesystem::path> Resources::LocateOnDisk(const std::string& resourcePath,
@@ -80,11 +83,9 @@ std::optional<std::filesystem::path> Resources::LocateOnDisk(const std::string& 
 std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
     if (!folder.empty() && !SafeRelative(folder)) return {};
     if (!shared_) return ListOnDisk(folder, extension);
-    std::string key = "folder";
-    for (auto& root : roots_) key += '|' + root.string();
-    key += '\n' + folder + '|' + extension;
-    return *shared_->Fact<std::vector<std::string>>(
-        key, [&] { return std::make_shared<const std::vector<std::string>>(ListOnDisk(folder, extension)); });
+    return *shared_->Fact<std::vector<std::string>>(SharedKey("list", folder, {extension}), [&] {
+        return std::make_shared<const std::vector<std::string>>(ListOnDisk(folder, extension));
+    });
 }
 
 std::vector<std::string> Resources::ListOnDisk(const std::string& folder, const std::string& extension) const {
@@ -131,17 +132,6 @@ std::shared_ptr<const Json> SharedJsonCache::Get(const std::filesystem::path& fi
     auto j = std::make_shared<const Json>(ParseJsonFile(key, resourcePath));
     std::unique_lock lock(mutex_);
     return byFile_.try_emplace(key, std::move(j)).first->second;
-}
-
-std::optional<std::optional<std::filesystem::path>> SharedJsonCache::Located(const std::string& key) {
-    std::shared_lock lock(mutex_);
-    if (auto it = located_.find(key); it != located_.end()) return it->second;
-    return std::nullopt;
-}
-
-void SharedJsonCache::KeepLocated(const std::string& key, const std::optional<std::filesystem::path>& file) {
-    std::unique_lock lock(mutex_);
-    located_.try_emplace(key, file);
 }
 
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(const std::string& resourcePath) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -28,13 +29,9 @@ public:
     // The parsed file; a file that does not parse throws DataError (naming the resource) every time.
     std::shared_ptr<const Json> Get(const std::filesystem::path& file, const std::string& resourcePath);
 
-    // Where a lookup found its file (or that it found none), by a key naming the roots, the resource
-    // path and the extensions. The files stay put while engines share the cache.
-    std::optional<std::optional<std::filesystem::path>> Located(const std::string& key);
-    void KeepLocated(const std::string& key, const std::optional<std::filesystem::path>& file);
-
-    // A small fact read from a file (a picture's size, a sound's header), made once by make; a make
-    // that throws keeps nothing, so the error comes again next time.
+    // A small fact about the resource files (where a resource was found, a folder's listing, a picture's
+    // size, a sound's header), made once by make: the files stay put while engines share the cache. A
+    // make that throws keeps nothing, so the error comes again next time.
     template <class T, class Make>
     std::shared_ptr<const T> Fact(const std::string& key, Make&& make) {
         {
@@ -51,7 +48,6 @@ private:
     // finds them: readers share the lock.
     std::shared_mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const Json>> byFile_;
-    std::unordered_map<std::string, std::optional<std::filesystem::path>> located_;
     std::unordered_map<std::string, std::shared_ptr<const void>> facts_;
 };
 
@@ -124,6 +120,8 @@ public:
 
 private:
     const Json& LoadJsonLocked(const std::string& resourcePath);
+    // The shared cache's key for a fact about these roots.
+    std::string SharedKey(std::string_view what, const std::string& path, const std::vector<std::string>& extensions) const;
     std::vector<std::string> ListOnDisk(const std::string& folder, const std::string& extension) const;
     std::optional<std::filesystem::path> LocateOnDisk(const std::string& resourcePath,
                                                       const std::vector<std::string>& extensions) const;
