@@ -1,5 +1,7 @@
 // Falling and refill on the board side: the slow refill loop, the compaction pass and the per-frame
 // step of the loaded level.
+#include <algorithm>
+
 #include "board/Field.h"
 #include "board/ILevelContext.h"
 #include "board/Item.h"
@@ -54,6 +56,10 @@ void Field::PrepareFallItems() {
             if (item->fixedPosition || item->IsOverlapFixed()) continue;
             // What lies above a falling item waits for the next pass.
             if (item->falling) break;
+            // Resting on the floor or on an item under its right-hand cell: nothing below can take it.
+            const int below = y + item->size.y;
+            const int right = std::min(x + item->size.x, size.x) - 1;
+            if (below >= size.y || items[size_t(Cell(right, below))].Get()) continue;
             item->CheckBelow(x, y);
         }
     }

@@ -95,10 +95,16 @@ void Item::CheckMatches(int color) {
     f->Spread(*this, color);
 }
 
-bool Field::ScanMemo::operator==(const ScanMemo& o) const {
-    return cell.item == o.cell.item && cell.color == o.cell.color && cell.inTable == o.cell.inTable &&
-           cell.joins == o.cell.joins && pos == o.pos && size == o.size && localMatches == o.localMatches &&
-           bonusNum == o.bonusNum && latestMoveCounterMatch == o.latestMoveCounterMatch && hintShown == o.hintShown;
+bool Field::ScanMemo::Holds(const ScanCell& now) const {
+    // Compared field by field from the item itself: building a second memo to compare would cost a
+    // stall on every cell.
+    if (now.item != cell.item || now.color != cell.color || now.inTable != cell.inTable || now.joins != cell.joins)
+        return false;
+    const Item* item = now.item;
+    if (!item) return true;
+    return item->pos == pos && item->size == size && item->localMatches == localMatches &&
+           item->bonusNum == bonusNum && item->latestMoveCounterMatch == latestMoveCounterMatch &&
+           item->hintShown_ == hintShown;
 }
 
 Field::ScanMemo Field::MemoOf(const ScanCell& cell) const {
@@ -126,6 +132,11 @@ void Field::CheckMatches(int matchAmount) {
     const BonusMatchesSettings& table = ctx.bonusMatch();
     auto& found = ctx.matchedSquares();
 
+    // The board as the last scan left it (the scan runs every frame; most frames change nothing): the
+    // groups it recorded and what it wrote on the items still stand. Each cell is compared as soon as it
+    // is read, while its item is in the cache.
+    bool same = scanMemoValid_ && memoMoveAfter_ == moveAfter && memoAmount_ == matchAmount &&
+                memoTable_ == &table && scanMemo_.size() == items.size();
     scanCells_.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         ScanCell& cell = scanCells_[i];
@@ -135,15 +146,9 @@ void Field::CheckMatches(int matchAmount) {
             if (Item* o = overlapItems[i].Get(); o && o->gameObject().activeInHierarchy()) cell.item = o;
         cell.joins = cell.item && cell.item->matchable && !cell.item->falling;
         cell.color = cell.joins ? cell.item->Color() : 0;
+        if (same) same = scanMemo_[i].Holds(cell);
     }
-    // The board as the last scan left it (the scan runs every frame; most frames change nothing): the
-    // groups it recorded and what it wrote on the items still stand.
-    if (scanMemoValid_ && memoMoveAfter_ == moveAfter && memoAmount_ == matchAmount && memoTable_ == &table &&
-        scanMemo_.size() == scanCells_.size()) {
-        bool same = true;
-        for (size_t i = 0; i < scanCells_.size() && same; ++i) same = MemoOf(scanCells_[i]) == scanMemo_[i];
-        if (same) return;
-    }
+    if (same) return;
     scanMemoValid_ = false;
     ctx.matches().clear();
     const uint64_t scan = ++stamps_->scan;

@@ -31,13 +31,33 @@ public:
     static constexpr int kAnyColor = 999;
     static constexpr int kNoColor = -1000;
 
-    std::vector<engine::Ref<engine::SpriteRenderer>> sr;  // own and children's renderers; sr[0] names the item
+    // What the board's per-frame group scan reads of every item, kept together so that it costs the scan
+    // as few cache lines per item as possible.
     std::vector<engine::Ref<ColorComponent>> colorComponent;  // own and children's; [0] holds the colour
-    bool canBePooled = false;
-    bool explodable = true;
-    bool fixedPosition = false;
+    engine::Vec2Int pos{};       // the top-left cell
+    engine::Vec2Int size{1, 1};  // cells covered, right and down from pos
+    int localMatches = 0;
+    int bonusNum = 0;
+    int latestMoveCounterMatch = 0;
     bool matchable = false;
     bool anyColor = false;
+    bool falling = false;
+    bool fixedPosition = false;
+
+private:
+    // Board scan bookkeeping (Field::CheckMatches): stamps make "already in the group" and "already
+    // recorded" constant-time tests, and a group's size is shared by its same-colour members.
+    friend class Field;
+    uint64_t searchStamp_ = 0;   // the group search that last took the item in
+    uint64_t recordedScan_ = 0;  // the board scan that last recorded the item in a group
+    uint64_t sharedScan_ = 0;    // the board scan whose group size the item was given without a search
+    int sharedColor_ = 0, sharedSize_ = 0, sharedBonus_ = 0;
+    int hintShown_ = 0;  // the bonus number OnMatch last told
+
+public:
+    std::vector<engine::Ref<engine::SpriteRenderer>> sr;  // own and children's renderers; sr[0] names the item
+    bool canBePooled = false;
+    bool explodable = true;
     bool destroyOnBottomRow = false;
     bool coloredObstacle = false;
     bool nonColoredObstacle = false;
@@ -46,13 +66,9 @@ public:
     bool fallAfter = false;
     bool fallAnimated = false;
     bool touchable = false;
-    engine::Vec2Int size{1, 1};  // cells covered, right and down from pos
     engine::AudioClipRef appearSound, activateSound, explosionSound;
-    int localMatches = 0;
-    int bonusNum = 0;
     bool premadeFromEditor = false;
     int index = 0;
-    engine::Vec2Int pos{};  // the top-left cell
     // The bonus behaviour on this object (an IBonus), or null for an item that is no bonus.
     engine::Ref<engine::Component> bonus;
     int latestMoveCounter = 0;
@@ -68,11 +84,9 @@ public:
     // The layer stack among the children (an ILayeredBlock), or null.
     engine::Ref<engine::Component> layeredBlock;
     engine::Vec3 saveScale{1, 1, 1};
-    bool falling = false;
     engine::Vec2 targetPosition{-100, -100};
     engine::SequenceHandle fallMovement;
     float startTimeGlobal = 0;
-    int latestMoveCounterMatch = 0;
     // Raised with sr[0]'s sprite when the item is destroyed ("OnDestroy" is the engine's lifecycle call).
     engine::Event<engine::SpriteRef> OnDestroyed;
     engine::Event<int> OnSetLayer;
@@ -205,15 +219,6 @@ private:
     // Step 5 of a fall: towards the square of the current pos, unless already on the way there.
     void StartFall();
     std::string homeLayer_;  // the template's drawing layer, where a reused item draws again
-
-    // Board scan bookkeeping (Field::CheckMatches): stamps make "already in the group" and "already
-    // recorded" constant-time tests, and a group's size is shared by its same-colour members.
-    friend class Field;
-    uint64_t searchStamp_ = 0;   // the group search that last took the item in
-    uint64_t recordedScan_ = 0;  // the board scan that last recorded the item in a group
-    uint64_t sharedScan_ = 0;    // the board scan whose group size the item was given without a search
-    int sharedColor_ = 0, sharedSize_ = 0, sharedBonus_ = 0;
-    int hintShown_ = 0;     // the bonus number OnMatch last told
     int fallGeneration_ = 0;  // which fall movement is the current one; a retarget moves it on
 };
 
