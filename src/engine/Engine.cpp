@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 
@@ -16,6 +17,12 @@ constexpr std::string_view kUntagged = "Untagged";
 thread_local Engine* tCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 200;
 }  // namespace
+
+size_t NextTypeSlot() {
+    // Only a numbering: every engine keeps its own table, indexed by these numbers.
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     clock_ = options_.clock ? std::move(options_.clock) : std::make_unique<SystemClock>();

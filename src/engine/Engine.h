@@ -75,6 +75,15 @@ constexpr const void* TypeKey() {
     return &TypeTag<std::remove_cv_t<T>>::tag;
 }
 
+// A small number per type, the same in every engine of the process, handed out on first use: the
+// index of the type's entry in the instance table, which is asked many times a frame.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+}
+
 class Engine : public ObjectTable {
 public:
     explicit Engine(EngineOptions options = {});
@@ -164,20 +173,22 @@ public:
     // duplicate, whose caller then destroys its own object.
     template <class T>
     T* GetInstance() const {
-        auto it = instances_.find(TypeKey<T>());
-        if (it == instances_.end() || !Resolve(it->second.id)) return nullptr;
-        return static_cast<T*>(it->second.object);
+        const size_t slot = TypeSlot<std::remove_cv_t<T>>();
+        if (slot >= instances_.size() || !Resolve(instances_[slot].id)) return nullptr;
+        return static_cast<T*>(instances_[slot].object);
     }
     template <class T>
     bool ClaimInstance(T& c) {
         T* cur = GetInstance<T>();
         if (cur && cur != &c) return false;
-        instances_[TypeKey<T>()] = {c.Id(), &c};
+        const size_t slot = TypeSlot<std::remove_cv_t<T>>();
+        if (slot >= instances_.size()) instances_.resize(slot + 1);
+        instances_[slot] = {c.Id(), &c};
         return true;
     }
     template <class T>
     void ReleaseInstance(T& c) {
-        if (GetInstance<T>() == &c) instances_.erase(TypeKey<T>());
+        if (GetInstance<T>() == &c) instances_[TypeSlot<std::remove_cv_t<T>>()] = {};
     }
     // Per-engine state that the game would otherwise keep in statics (class-wide flags, static events).
     template <class T>
@@ -312,10 +323,10 @@ private:
 
     // Keyed by TypeKey: hashing a pointer is much cheaper than hashing a type's name.
     struct InstanceEntry {
-        ObjectId id;   // says whether the claimant still lives
-        void* object;  // the claimant as the T it claimed for
+        ObjectId id;              // says whether the claimant still lives; null for none
+        void* object = nullptr;   // the claimant as the T it claimed for
     };
-    std::unordered_map<const void*, InstanceEntry> instances_;
+    std::vector<InstanceEntry> instances_;  // by TypeSlot
     std::unordered_map<const void*, std::shared_ptr<void>> globals_;
     std::unordered_map<const void*, EngineSystem*> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -83,14 +83,15 @@ std::string InputSystem::NormalizeKey(std::string_view name) {
     return out;
 }
 
+// Most frames no key moves at all: the empty sets answer before a name is spelled out.
 bool InputSystem::GetKeyDown(std::string_view n) const {
-    return keysDown_.count(NormalizeKey(n)) > 0;
+    return !keysDown_.empty() && keysDown_.count(NormalizeKey(n)) > 0;
 }
 bool InputSystem::GetKey(std::string_view n) const {
-    return keysHeld_.count(NormalizeKey(n)) > 0;
+    return !keysHeld_.empty() && keysHeld_.count(NormalizeKey(n)) > 0;
 }
 bool InputSystem::GetKeyUp(std::string_view n) const {
-    return keysUp_.count(NormalizeKey(n)) > 0;
+    return !keysUp_.empty() && keysUp_.count(NormalizeKey(n)) > 0;
 }
 
 // ---- pointer queries -------------------------------------------------------------------------------

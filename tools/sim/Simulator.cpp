@@ -89,6 +89,10 @@ uint64_t RunSeed(uint64_t seed, int level, int run) {
 
 RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
                   std::shared_ptr<engine::SharedJsonCache> sharedJson) {
+    // Asked for every frame: spelled out once.
+    static const std::string kMenuComplete = "MenuComplete", kMenuFailed = "MenuFailed",
+                             kMenuPlay = "MenuPlay", kOutOfMoves = "OutOfMoves", kPlayButton = "Panel/Play",
+                             kBuyButton = "Panel/Buy", kCloseButton = "Panel/Close";
     // The run's preferences go with the host, so they need not reach the disk.
     engine::HeadlessHost host({.seed = seed,
                                .resourceRoots = options.resourceRoots,
@@ -135,25 +139,25 @@ RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
             if (Field* f = Field::Instance(e)) f->SetAI(true);
             aiOn = true;
         }
-        if (player.Shown("MenuComplete")) {
+        if (player.Shown(kMenuComplete)) {
             r.win = true;
             r.stars = progress->LoadLevelStarsCount(level);
             r.score = e.prefs().GetInt(progress->GetScoreKey(level), 0);
             break;
         }
-        if (player.Shown("MenuFailed")) break;
-        player.Answer("MenuPlay", "Panel/Play");
-        if (player.Shown("OutOfMoves")) {
+        if (player.Shown(kMenuFailed)) break;
+        player.Answer(kMenuPlay, kPlayButton);
+        if (player.Shown(kOutOfMoves)) {
             if (options.takeContinues) {
                 const int price = m->gameSettings ? m->gameSettings->continuePrice : 0;
                 // The designer asks how far continues carry a player, not whether the purse holds out.
                 if (profile->GetCoins() < price) profile->SetCoins(price);
-                if (player.Answer("OutOfMoves", "Panel/Buy")) ++r.continues;
+                if (player.Answer(kOutOfMoves, kBuyButton)) ++r.continues;
             } else {
-                player.Answer("OutOfMoves", "Panel/Close");
+                player.Answer(kOutOfMoves, kCloseButton);
             }
         }
-        for (const char* name : {"MenuPlay", "OutOfMoves"}) player.Forget(name);
+        for (const std::string* name : {&kMenuPlay, &kOutOfMoves}) player.Forget(*name);
         host.StepFrame();
     }
     r.gameSeconds = e.time().unscaledTime - start;
