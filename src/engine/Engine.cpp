@@ -82,9 +82,11 @@ void Engine::Adopt(Object& o) {
 
 void Engine::UnlistComponent(const Component& c) {
     if (c.idle_) {
+        // Members are kept in registration order, which is serial order.
         auto& members = c.idle_->members;
-        auto it = std::find(members.begin(), members.end(), &c);
-        if (it != members.end()) members.erase(it);
+        auto it = std::lower_bound(members.begin(), members.end(), c.serial_,
+                                   [](const Component* m, uint64_t serial) { return m->serial_ < serial; });
+        if (it != members.end() && *it == &c) members.erase(it);
     }
     // Compaction only ever moves an entry towards the front, so it is at or below where it was put.
     if (components_.empty()) return;
@@ -231,7 +233,8 @@ void Engine::DestroyNow(GameObject& root) {
     for (const ObjectId& id : ids) {
         auto* g = static_cast<GameObject*>(Resolve(id));
         if (!g) continue;
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end());
+        // Only an object without a parent is on the root list (a callback may have made one a root).
+        if (!g->transform_.parent_) roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end());
         for (auto& c : g->components_) {
             if (Resolve(c->Id())) Forget(*c);
             UnlistComponent(*c);

@@ -47,11 +47,13 @@ Resources::Resources(Engine& engine, std::vector<std::filesystem::path> roots)
 
 std::optional<std::filesystem::path> Resources::Locate(const std::string& resourcePath,
                                                        const std::vector<std::string>& extensions) const {
-    if (!SafeRelative(resourcePath)) return std::nullopt;
-    if (!shared_) return LocateOnDisk(resourcePath, extensions);
+    if (!shared_) return SafeRelative(resourcePath) ? LocateOnDisk(resourcePath, extensions) : std::nullopt;
+    // Whether a path stays inside the roots is a fact of the path too: a refused one is found nowhere.
     using Found = std::optional<std::filesystem::path>;
-    return *shared_->Fact<Found>(SharedKey("locate", resourcePath, extensions),
-                                 [&] { return std::make_shared<const Found>(LocateOnDisk(resourcePath, extensions)); });
+    return *shared_->Fact<Found>(SharedKey("locate", resourcePath, extensions), [&] {
+        return std::make_shared<const Found>(SafeRelative(resourcePath) ? LocateOnDisk(resourcePath, extensions)
+                                                                        : std::nullopt);
+    });
 }
 
 std::string Resources::SharedKey(std::string_view what, const std::string& path,

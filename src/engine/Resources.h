@@ -78,9 +78,14 @@ public:
         std::lock_guard lock(mutex_);
         auto key = std::make_pair(std::type_index(typeid(T)), resourcePath);
         if (auto it = records_.find(key); it != records_.end()) return std::static_pointer_cast<const T>(it->second);
-        const Json& j = LoadJsonLocked(resourcePath);
-        auto rec = std::make_shared<T>();
-        JsonReader(j, resourcePath).Read(*rec);
+        // A record is read from its file alone and never changes, so the engines sharing files share
+        // the records made of them too.
+        std::shared_ptr<const T> rec = FileFact<T>(SharedKey(typeid(T).name(), resourcePath, {".json"}), [&] {
+            const Json& j = LoadJsonLocked(resourcePath);
+            auto made = std::make_shared<T>();
+            JsonReader(j, resourcePath).Read(*made);
+            return std::shared_ptr<const T>(std::move(made));
+        });
         records_[key] = rec;
         return rec;
     }
