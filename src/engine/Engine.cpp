@@ -24,7 +24,8 @@ size_t NextTypeSlot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed),
+      cosmeticRandom_(options_.seed ^ 0x5deece66dULL) {
     clock_ = options_.clock ? std::move(options_.clock) : std::make_unique<SystemClock>();
     slots_.resize(1);  // index 0 is the null id
     owned_.resize(1);

@@ -63,6 +63,9 @@ struct EngineOptions {
     std::filesystem::path dataFolder;                  // preference store folder; empty: the user's data folder
     std::unique_ptr<DeviceClock> clock;                // null: the system clock
     bool openPreferences = true;
+    // False for an engine whose frames nobody ever sees (the simulator's): effects then skip the work
+    // that only shows. What they do to the game stays the same either way.
+    bool presents = true;
 };
 
 // One address per type, for the per-engine tables below (a constant, never written).
@@ -100,6 +103,10 @@ public:
     const Time& time() const { return time_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
+    // The random source of effects that only show (sparks, beams): kept apart from random(), so the
+    // game plays the same whether or not anything is drawn.
+    Random& cosmeticRandom() { return cosmeticRandom_; }
+    bool presents() const { return options_.presents; }
     DeviceClock& clock() { return *clock_; }
     void SetClock(std::unique_ptr<DeviceClock> c) { clock_ = std::move(c); }
     Resources& resources() { return *resources_; }
@@ -294,6 +301,7 @@ private:
     Time time_;
     Log log_;
     Random random_;
+    Random cosmeticRandom_;
     std::unique_ptr<DeviceClock> clock_;
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<Resources> resources_;

@@ -24,7 +24,7 @@ void ParticleBurst::Play() {
 void ParticleBurst::Emit(int n) {
     if (n <= 0 || !HasEngine()) return;
     emitted_ = true;
-    Random& rnd = GetEngine().random();
+    Random& rnd = GetEngine().cosmeticRandom();
     Vec3 origin = worldSpace ? transform().position() : Vec3{};
     float scale = worldSpace ? std::abs(transform().lossyScale().x) : 1.f;
     for (int i = 0; i < n; ++i) {
@@ -51,11 +51,16 @@ void ParticleBurst::Stop(bool clear) {
 
 void ParticleBurst::Simulate(float dt) {
     if (dt <= 0) return;
-    for (auto& p : particles_) {
-        p.age += dt;
-        p.velocity.y -= gravity * dt;
-        p.position += Vec3{p.velocity.x * dt, p.velocity.y * dt, 0};
-        p.rotation += p.angularVelocity * dt;
+    if (!HasEngine() || GetEngine().presents()) {
+        for (auto& p : particles_) {
+            p.age += dt;
+            p.velocity.y -= gravity * dt;
+            p.position += Vec3{p.velocity.x * dt, p.velocity.y * dt, 0};
+            p.rotation += p.angularVelocity * dt;
+        }
+    } else {
+        // Nothing is drawn: only the ages matter, for when the burst is over.
+        for (auto& p : particles_) p.age += dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (playing_ && loop && rate > 0) {

@@ -62,7 +62,7 @@ float Lightning::PerlinNoise(float x, float y) {
 
 void Lightning::Awake() {
     if (!line) line = GetComponent<engine::LineRenderer>();
-    auto& random = GetEngine().random();
+    auto& random = GetEngine().cosmeticRandom();
     noiseSeed_ = {random.Range(0.f, 1000.f), random.Range(0.f, 1000.f)};
 }
 
@@ -72,10 +72,12 @@ void Lightning::SetColor(int color) {
 
 void Lightning::OnEnable() { started_ = GetEngine().time().time; }
 
-void Lightning::StartLightning() { SetPoints(); }
+void Lightning::StartLightning() {
+    if (GetEngine().presents()) SetPoints();
+}
 
 void Lightning::SetPoints() {
-    auto& random = GetEngine().random();
+    auto& random = GetEngine().cosmeticRandom();
     const float t = float(GetEngine().time().time) * 9.f;
     posList.assign(kPoints, {});
     // Jitter across the line, so a beam looks alike in every direction.
@@ -114,7 +116,8 @@ void Lightning::Update() {
         GetEngine().Destroy(gameObject());
         return;
     }
-    SetPoints();
+    // The beam's shape is all it changes: where nothing is drawn, there is none to work out.
+    if (GetEngine().presents()) SetPoints();
 }
 
 }  // namespace tapfall

@@ -29,6 +29,17 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
+void ExpectSameRun(const RunResult& a, const RunResult& b) {
+    EXPECT_EQ(a.win, b.win);
+    EXPECT_EQ(a.timedOut, b.timedOut);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.stars, b.stars);
+    EXPECT_EQ(a.movesLeft, b.movesLeft);
+    EXPECT_EQ(a.reshuffles, b.reshuffles);
+    EXPECT_EQ(a.continues, b.continues);
+    EXPECT_EQ(a.gameSeconds, b.gameSeconds) << "the same number of frames";
+}
+
 Level ReadLevel(const std::filesystem::path& p) {
     Level lvl;
     engine::Json j = engine::ParseJson(ReadFile(p), p.string());
@@ -116,14 +127,24 @@ TEST(Simulator, RunsSharingParsedResourceFilesPlayAsRunsOnTheirOwn) {
             const RunResult own = PlayRun(o, level, seed);
             const RunResult sharing = PlayRun(o, level, seed, shared);
             SCOPED_TRACE(::testing::Message() << "level " << level << " run " << run);
-            EXPECT_EQ(own.win, sharing.win);
-            EXPECT_EQ(own.timedOut, sharing.timedOut);
-            EXPECT_EQ(own.score, sharing.score);
-            EXPECT_EQ(own.stars, sharing.stars);
-            EXPECT_EQ(own.movesLeft, sharing.movesLeft);
-            EXPECT_EQ(own.reshuffles, sharing.reshuffles);
-            EXPECT_EQ(own.continues, sharing.continues);
-            EXPECT_EQ(own.gameSeconds, sharing.gameSeconds) << "the same number of frames";
+            ExpectSameRun(own, sharing);
+        }
+}
+
+TEST(Simulator, EffectsThatOnlyShowChangeNoResult) {
+    // Beams and sparks draw from their own random source, so leaving their shapes unworked (no
+    // window) plays exactly the game a window shows. Levels 5 and 8 fire pinwheels, whose beams
+    // used to take numbers from the game's own source.
+    SimOptions o;
+    o.resourceRoots = tapfall::testing::GameResourceRoots();
+    SimOptions shown = o;
+    shown.presentEffects = true;
+    auto shared = std::make_shared<engine::SharedJsonCache>();
+    for (int level : {5, 8})
+        for (int run = 0; run < 3; ++run) {
+            const uint64_t seed = RunSeed(4, level, run);
+            SCOPED_TRACE(::testing::Message() << "level " << level << " run " << run);
+            ExpectSameRun(PlayRun(o, level, seed, shared), PlayRun(shown, level, seed, shared));
         }
 }
 

@@ -56,6 +56,8 @@ int RunSimCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--html", html, "Write an HTML report with a plot of win chance per level");
     app.add_flag("--write", write, "Store each level's aggregate into its simulationAggregate (nothing else changes)");
     app.add_flag("--take-continues", o.takeContinues, "Take the continue offered when out of moves (default: decline)");
+    app.add_flag("--present-effects", o.presentEffects,
+                 "Work out the effects that only show (beams, sparks) as a window would; slower, same results");
     app.add_option("--resources", roots, "Resource folders (default: the source tree's resources/ and the build's)");
     app.add_option("--max-seconds", o.maxRunSeconds, "Game seconds before an unfinished run counts as a loss")
         ->capture_default_str();

@@ -97,7 +97,8 @@ RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
     engine::HeadlessHost host({.seed = seed,
                                .resourceRoots = options.resourceRoots,
                                .memoryPreferences = true,
-                               .sharedJson = std::move(sharedJson)});
+                               .sharedJson = std::move(sharedJson),
+                               .presents = options.presentEffects});
     engine::Engine& e = host.engine();
     e.log().SetPrintLevel(engine::LogLevel::Error);
     SetUpGame(e);

@@ -23,6 +23,9 @@ struct SimOptions {
     int workers = 1;
     bool takeContinues = false;
     double maxRunSeconds = 900;  // game seconds before an unfinished run counts as a loss
+    // Work out the effects that only show, as a game in a window does (slower; the results are the
+    // same, which is what turning it on is for).
+    bool presentEffects = false;
     std::vector<std::filesystem::path> resourceRoots;
 };
 

@@ -30,6 +30,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : frameStep_(options.frameSt
     eo.dataFolder = dataFolder_;
     eo.clock = std::move(clock);
     eo.openPreferences = options.openPreferences && !options.memoryPreferences;
+    eo.presents = options.presents;
     engine_ = std::make_unique<Engine>(std::move(eo));
     if (options.openPreferences && options.memoryPreferences) engine_->prefs().OpenInMemory();
     if (options.sharedJson) engine_->resources().ShareJson(std::move(options.sharedJson));

@@ -25,6 +25,8 @@ struct HeadlessOptions {
     bool memoryPreferences = false;
     // Parsed resource files shared with other hosts of this process (null: the engine reads its own).
     std::shared_ptr<SharedJsonCache> sharedJson;
+    // False when no frame is ever drawn or read back (see EngineOptions::presents).
+    bool presents = true;
 };
 
 class HeadlessHost {
