@@ -94,6 +94,7 @@ class InputSystem : public EngineSystem {
     bool GetKey(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
     bool anyKeyDown() const { return !keysDown_.empty(); }
+    bool anyKeyUp() const { return !keysUp_.empty(); }
     // The form names are compared in: lower case without spaces, underscores or dashes.
     static std::string NormalizeKey(std::string_view name);
 

@@ -19,6 +19,7 @@ void Selectable::Awake() {
 void Selectable::RefreshVisual() {
     bool usable = IsInteractable();
     bool pressed = pointerDown_ && pointerInside_ && usable;
+    RefreshPressScale(pressed);
     if (Graphic* g = targetGraphic.Get()) {
         Color tint = Color::White();
         if (transition == SelectionTransition::ColorTint) {
@@ -33,6 +34,9 @@ void Selectable::RefreshVisual() {
         }
         g->SetStateTint(tint);
     }
+}
+
+void Selectable::RefreshPressScale(bool pressed) {
     bool wantScaled = pressed && pressedScale > 0 && pressedScale != 1;
     if (wantScaled != scaled_) {
         // Multiply and divide, so a scale animation running meanwhile keeps its effect.
@@ -68,6 +72,11 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::LateUpdate() {
+    // The tint only shows; the press scale moves the button's rectangle, so it stays kept.
+    if (!GetEngine().presents()) {
+        RefreshPressScale(pointerDown_ && pointerInside_ && IsInteractable());
+        return;
+    }
     RefreshVisual();
 }
 

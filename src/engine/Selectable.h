@@ -70,6 +70,7 @@ class Selectable : public Component {
     }
     // Tint and scale for the current state.
     void RefreshVisual();
+    void RefreshPressScale(bool pressed);
 
   private:
     bool pointerInside_ = false;

@@ -129,7 +129,8 @@ void PopupManager::OnDestroy() {
 void PopupManager::Update() {
     CheckMainMenu();
     if (!debugSettings || debugSettings->Back == KeyCode::None) return;
-    if (engine::InputSystem::Of(GetEngine()).GetKeyUp(debugSettings->Back.Name())) BackKey();
+    auto& input = engine::InputSystem::Of(GetEngine());
+    if (input.anyKeyUp() && input.GetKeyUp(debugSettings->Back.Name())) BackKey();
 }
 
 // ---- slots ---------------------------------------------------------------------------------------
