@@ -25,20 +25,29 @@ void ParticleBurst::Emit(int n) {
     if (n <= 0 || !HasEngine()) return;
     emitted_ = true;
     Random& rnd = GetEngine().cosmeticRandom();
-    Vec3 origin = worldSpace ? transform().position() : Vec3{};
-    float scale = worldSpace ? std::abs(transform().lossyScale().x) : 1.f;
+    // Where nothing is drawn only the lifetimes count (they say when the burst is over), but every
+    // number is still drawn, so the lifetimes come out as they do in a window.
+    const bool shows = GetEngine().presents();
+    Vec3 origin = shows && worldSpace ? transform().position() : Vec3{};
+    float scale = shows && worldSpace ? std::abs(transform().lossyScale().x) : 1.f;
     for (int i = 0; i < n; ++i) {
         Particle p;
-        float angle = (direction + (rnd.Value() - 0.5f) * spread) * mathf::Deg2Rad;
-        Vec2 dir{std::cos(angle), std::sin(angle)};
-        float r = radius > 0 ? radius * std::sqrt(rnd.Value()) : 0.f;
-        p.position = origin + Vec3{dir.x * r * scale, dir.y * r * scale, 0};
-        p.velocity = dir * RangeOf(rnd, speed) * scale;
+        const float turn = rnd.Value();
+        const float reach = radius > 0 ? rnd.Value() : 0.f;
+        const float pace = RangeOf(rnd, speed);
         p.lifetime = std::max(RangeOf(rnd, lifetime), 1e-3f);
-        p.size = RangeOf(rnd, startSize) * scale;
+        const float size = RangeOf(rnd, startSize);
         p.rotation = RangeOf(rnd, startRotation);
         p.angularVelocity = RangeOf(rnd, angularVelocity);
-        p.color = startColor;
+        if (shows) {
+            float angle = (direction + (turn - 0.5f) * spread) * mathf::Deg2Rad;
+            Vec2 dir{std::cos(angle), std::sin(angle)};
+            float r = radius > 0 ? radius * std::sqrt(reach) : 0.f;
+            p.position = origin + Vec3{dir.x * r * scale, dir.y * r * scale, 0};
+            p.velocity = dir * pace * scale;
+            p.size = size * scale;
+            p.color = startColor;
+        }
         particles_.push_back(p);
     }
 }
@@ -51,18 +60,23 @@ void ParticleBurst::Stop(bool clear) {
 
 void ParticleBurst::Simulate(float dt) {
     if (dt <= 0) return;
+    bool anyOver = false;
     if (!HasEngine() || GetEngine().presents()) {
         for (auto& p : particles_) {
             p.age += dt;
             p.velocity.y -= gravity * dt;
             p.position += Vec3{p.velocity.x * dt, p.velocity.y * dt, 0};
             p.rotation += p.angularVelocity * dt;
+            anyOver |= p.age >= p.lifetime;
         }
     } else {
         // Nothing is drawn: only the ages matter, for when the burst is over.
-        for (auto& p : particles_) p.age += dt;
+        for (auto& p : particles_) {
+            p.age += dt;
+            anyOver |= p.age >= p.lifetime;
+        }
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (anyOver) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (playing_ && loop && rate > 0) {
         emitDebt_ += rate * dt;
         int n = int(emitDebt_);
