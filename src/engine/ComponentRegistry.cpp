@@ -49,12 +49,13 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
         to.transform().SetLocalPosition(ft.localPosition());
         to.transform().SetLocalRotation(ft.localRotation());
         to.transform().SetLocalScale(ft.localScale());
-        remap[RemapKey(from->Id())] = &to;
+        remap.Add(RemapKey(from->Id()), &to);
         jobs.push_back({from, &to});
         const auto& ch = ft.children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back({&(*it)->gameObject(), &to});
     }
     // Children were pushed in reverse so they are made in order; fix the order explicitly anyway.
+    remap.Sort();
     for (auto& job : jobs) {
         const auto& fromChildren = job.from->transform().children();
         for (size_t i = 0; i < fromChildren.size(); ++i) {
@@ -74,10 +75,11 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
                 continue;
             }
             Component& copy = job.to->AddComponent(kind->clone(*c), kind->name);
-            remap[RemapKey(c->Id())] = &copy;
+            remap.Add(RemapKey(c->Id()), &copy);
             copies.emplace_back(kind, &copy);
         }
     }
+    remap.Sort();
     for (auto& [kind, copy] : copies)
         for (auto& remapField : kind->remaps) remapField(*copy, remap);
     root->transform().SetParent(parent ? &parent->transform() : nullptr, false);

@@ -6,6 +6,7 @@
 //       .Field("target", &Spinner::target);       // Ref<T>: a path inside the template ("Body/Icon")
 //
 // A kind whose class has a static Describe(v) gets those fields without listing them.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,9 +44,34 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
-// Old object -> its copy, for pointing references of a copied tree at the copy.
-using RefRemap = std::unordered_map<uint64_t, Object*>;
 inline uint64_t RemapKey(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+// Old object -> its copy, for pointing references of a copied tree at the copy. A copy is made many
+// times a level (pools, board cells), so this is a flat list sorted once it is filled, not a hash map.
+class RefRemap {
+public:
+    using Entry = std::pair<uint64_t, Object*>;
+    void Add(uint64_t key, Object* copy) {
+        entries_.emplace_back(key, copy);
+        sorted_ = false;
+    }
+    // Call once the entries are in, before looking any up.
+    void Sort() {
+        if (sorted_) return;
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        sorted_ = true;
+    }
+    const Entry* find(uint64_t key) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [](const Entry& e, uint64_t k) { return e.first < k; });
+        return it != entries_.end() && it->first == key ? &*it : end();
+    }
+    const Entry* end() const { return nullptr; }
+
+private:
+    std::vector<Entry> entries_;
+    bool sorted_ = true;
+};
 
 namespace detail {
 template <class T>

@@ -75,8 +75,14 @@ GameObject& ObjectPooler::Staging() {
 
 GameObject* ObjectPooler::GetParentPoolObject(const std::string& objectPoolName) {
     const std::string& name = objectPoolName.empty() ? rootPoolName : objectPoolName;
-    if (GameObject* found = GetEngine().Find(name)) return found;
-    return &GetEngine().CreateGameObject(name, name == rootPoolName ? nullptr : &gameObject());
+    // Asked for every copy made: the parent found last time stands while it is still there and awake.
+    engine::Ref<GameObject>& known = parents_[name];
+    if (GameObject* p = known.Get(); p && !p->IsDestroyPending() && p->activeInHierarchy() && p->name == name)
+        return p;
+    GameObject* found = GetEngine().Find(name);
+    if (!found) found = &GetEngine().CreateGameObject(name, name == rootPoolName ? nullptr : &gameObject());
+    known = found;
+    return found;
 }
 
 PoolBehaviour* ObjectPooler::CreatePooledObject(const ObjectPoolItem& item, const GameObject* like) {

@@ -73,7 +73,8 @@ class ObjectPooler : public engine::Component, public IObjectPool {
     std::map<std::string, int> grown_;
     // pooledObjects by item name, each in making order, so a request looks only at its own copies.
     std::unordered_map<std::string, std::vector<engine::Ref<PoolBehaviour>>> byName_;
-    engine::Ref<engine::GameObject> staging_;  // inactive: copies are built here so none wakes early
+    engine::Ref<engine::GameObject> staging_;
+    std::unordered_map<std::string, engine::Ref<engine::GameObject>> parents_;  // by pool name  // inactive: copies are built here so none wakes early
 };
 
 }  // namespace tapfall
