@@ -15,6 +15,13 @@ void TemplateReadValue(const JsonReader& r, AnimationUpdateMode& out, TemplateCo
     else r.Fail("expected \"Normal\" or \"UnscaledTime\"");
 }
 
+void TemplateReadValue(const JsonReader& r, AnimatorCullingMode& out, TemplateContext&) {
+    std::string mode = r.As<std::string>();
+    if (mode == "AlwaysAnimate") out = AnimatorCullingMode::AlwaysAnimate;
+    else if (mode == "CullUpdateTransforms") out = AnimatorCullingMode::CullUpdateTransforms;
+    else r.Fail("expected \"AlwaysAnimate\" or \"CullUpdateTransforms\"");
+}
+
 namespace {
 template <class T>
 void AddTo(std::vector<T*>& list, T& item) {

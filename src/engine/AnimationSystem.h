@@ -17,6 +17,13 @@ enum class AnimationUpdateMode { Normal, UnscaledTime };
 // Template fields of this type are "Normal" or "UnscaledTime".
 void TemplateReadValue(const JsonReader& r, AnimationUpdateMode& out, TemplateContext& ctx);
 
+// What an animator does where nothing is drawn: AlwaysAnimate writes its pose anyway (the pose may move
+// what the game reads: colliders, positions); CullUpdateTransforms runs its states, transitions and
+// events but writes no pose, for an animator whose pose only shows.
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
+// Template fields of this type are "AlwaysAnimate" or "CullUpdateTransforms".
+void TemplateReadValue(const JsonReader& r, AnimatorCullingMode& out, TemplateContext& ctx);
+
 class AnimationSystem : public EngineSystem {
 public:
     explicit AnimationSystem(Engine& engine) : engine_(engine) {}

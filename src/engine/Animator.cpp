@@ -21,7 +21,8 @@ const std::string kNoState;
 }  // namespace
 
 Animator::Animator(const Animator& o)
-    : Component(o), controller(o.controller), speed(o.speed), updateMode(o.updateMode), keepStateOnDisable(o.keepStateOnDisable) {}
+    : Component(o), controller(o.controller), speed(o.speed), updateMode(o.updateMode),
+      cullingMode(o.cullingMode), keepStateOnDisable(o.keepStateOnDisable) {}
 
 // ---- parameters --------------------------------------------------------------------------------------
 
@@ -297,7 +298,7 @@ void Animator::Advance(double seconds) {
     double remaining = std::max(0.0, seconds * std::max(0.f, speed));
     if (AdvanceQuietLoop(remaining)) {
         const AnimationClip& clip = CurrentState()->clip;
-        if (clip.tracks.empty() && system_) {
+        if ((clip.tracks.empty() || Culled()) && system_) {
             resting_ = true;
             restingSince_ = system_->Clock(updateMode);
         } else {
@@ -396,9 +397,13 @@ bool Animator::AdvanceQuietLoop(double remaining) const {
     return true;
 }
 
+bool Animator::Culled() const {
+    return cullingMode == AnimatorCullingMode::CullUpdateTransforms && HasEngine() && !GetEngine().presents();
+}
+
 void Animator::ApplyPose() {
     const AnimatorController::State* s = CurrentState();
-    if (!s || !HasOwner()) return;
+    if (!s || !HasOwner() || Culled()) return;
     const AnimationClip& clip = s->clip;
     for (size_t i = 0; i < clip.tracks.size() && i < bindings_.size(); ++i) {
         GameObject* target = AnimationClip::Resolve(clip.tracks[i], gameObject(), bindings_[i]);

@@ -15,8 +15,8 @@
 // property the animator touched back to its value from before (unless keepStateOnDisable), so a pooled
 // object comes back in its template pose. Transitions are instant (no cross-fades).
 //
-// A looping state with no tracks and no events, none of whose transitions waits on an exit time, has
-// nothing to do until a parameter changes: the animator then rests out of the per-frame walk and
+// A looping state with no tracks (or whose pose is culled) and no events, none of whose transitions
+// waits on an exit time, has nothing to do until a parameter changes: the animator then rests out of the per-frame walk and
 // settles its clock in one step when it is next asked or changed (`speed` at that moment applies to
 // the whole rest).
 #include <string>
@@ -36,6 +36,7 @@ public:
     AnimatorControllerRef controller;
     float speed = 1;
     AnimationUpdateMode updateMode = AnimationUpdateMode::Normal;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     bool keepStateOnDisable = false;
 
     Event<const AnimationClip::EventKey&> OnAnimationEvent;
@@ -46,6 +47,7 @@ public:
         v("controller", &Animator::controller);
         v("speed", &Animator::speed);
         v("updateMode", &Animator::updateMode);
+        v("cullingMode", &Animator::cullingMode);
         v("keepStateOnDisable", &Animator::keepStateOnDisable);
     }
 
@@ -106,6 +108,8 @@ private:
     bool FireDue(double upTo);
     bool Dispatch(const AnimationClip::EventKey& e);
     void ApplyPose();
+    // No pose to write: culled where nothing is drawn (see AnimatorCullingMode).
+    bool Culled() const;
     bool AdvanceQuietLoop(double remaining) const;
     // Brings a resting animator's clock up to now and puts it back in the per-frame walk.
     void Wake() const;

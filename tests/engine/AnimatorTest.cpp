@@ -88,6 +88,37 @@ TEST_F(Animators, TriggerMovesToTheTargetStateAndBackAtTheClipEnd) {
     EXPECT_GT(a.NormalizedTime(), t);
 }
 
+TEST_F(Animators, ACulledPoseIsLeftUnwrittenOnlyWhereNothingIsDrawn) {
+    // The same play in an engine that draws and in one that does not: states, events and ends are the
+    // same; only the culled animator in the engine that does not draw leaves the child's scale alone.
+    struct Case {
+        bool presents;
+        AnimatorCullingMode mode;
+        float scaleAfterPop;
+    };
+    for (const Case& c : {Case{true, AnimatorCullingMode::CullUpdateTransforms, 2},
+                          Case{false, AnimatorCullingMode::AlwaysAnimate, 2},
+                          Case{false, AnimatorCullingMode::CullUpdateTransforms, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "presents " << c.presents << " mode " << int(c.mode));
+        HeadlessOptions o;
+        o.presents = c.presents;
+        Reset(std::move(o));
+        events.clear();
+        ends.clear();
+        Animator& a = Make();
+        a.cullingMode = c.mode;
+        Step();
+        a.SetTrigger("pop");
+        RunSeconds(0.25);
+        EXPECT_EQ(a.CurrentStateName(), "pop");
+        RunSeconds(0.5);
+        EXPECT_EQ(a.CurrentStateName(), "idle");
+        EXPECT_EQ(events, (std::vector<std::string>{"Hit:3", "Done:0"}));
+        EXPECT_EQ(ends, (std::vector<std::string>{"pop"}));
+        EXPECT_FLOAT_EQ(Body(a).localScale().x, c.scaleAfterPop);
+    }
+}
+
 TEST_F(Animators, AnIdleLoopKeepsItsClockWhileRestingAndWakesOnAParameter) {
     // "idle" has no tracks, no events and only a trigger leaving it: the animator rests there.
     Animator& a = Make();
