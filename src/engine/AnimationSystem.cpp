@@ -19,7 +19,8 @@ void TemplateReadValue(const JsonReader& r, AnimatorCullingMode& out, TemplateCo
     std::string mode = r.As<std::string>();
     if (mode == "AlwaysAnimate") out = AnimatorCullingMode::AlwaysAnimate;
     else if (mode == "CullUpdateTransforms") out = AnimatorCullingMode::CullUpdateTransforms;
-    else r.Fail("expected \"AlwaysAnimate\" or \"CullUpdateTransforms\"");
+    else if (mode == "CullCompletely") out = AnimatorCullingMode::CullCompletely;
+    else r.Fail("expected \"AlwaysAnimate\", \"CullUpdateTransforms\" or \"CullCompletely\"");
 }
 
 namespace {

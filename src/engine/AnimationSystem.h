@@ -19,9 +19,11 @@ void TemplateReadValue(const JsonReader& r, AnimationUpdateMode& out, TemplateCo
 
 // What an animator does where nothing is drawn: AlwaysAnimate writes its pose anyway (the pose may move
 // what the game reads: colliders, positions); CullUpdateTransforms runs its states, transitions and
-// events but writes no pose, for an animator whose pose only shows.
-enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
-// Template fields of this type are "AlwaysAnimate" or "CullUpdateTransforms".
+// events but writes no pose, for an animator whose pose only shows; CullCompletely stands still (its
+// parameters are set, its states do not move on, no event fires), for an animator whose pose only
+// shows and whose states and events nothing in the game listens to.
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms, CullCompletely };
+// Template fields of this type are "AlwaysAnimate", "CullUpdateTransforms" or "CullCompletely".
 void TemplateReadValue(const JsonReader& r, AnimatorCullingMode& out, TemplateContext& ctx);
 
 class AnimationSystem : public EngineSystem {

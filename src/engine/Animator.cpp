@@ -291,6 +291,7 @@ bool Animator::FireDue(double upTo) {
 }
 
 void Animator::Advance(double seconds) {
+    if (cullingMode == AnimatorCullingMode::CullCompletely && Culled()) return;
     Wake();
     if (!controller || !Alive()) return;
     EnsureController();  // the controller may have been swapped
@@ -398,7 +399,7 @@ bool Animator::AdvanceQuietLoop(double remaining) const {
 }
 
 bool Animator::Culled() const {
-    return cullingMode == AnimatorCullingMode::CullUpdateTransforms && HasEngine() && !GetEngine().presents();
+    return cullingMode != AnimatorCullingMode::AlwaysAnimate && HasEngine() && !GetEngine().presents();
 }
 
 void Animator::ApplyPose() {

@@ -108,7 +108,7 @@ private:
     bool FireDue(double upTo);
     bool Dispatch(const AnimationClip::EventKey& e);
     void ApplyPose();
-    // No pose to write: culled where nothing is drawn (see AnimatorCullingMode).
+    // Culled where nothing is drawn (see AnimatorCullingMode): no pose to write.
     bool Culled() const;
     bool AdvanceQuietLoop(double remaining) const;
     // Brings a resting animator's clock up to now and puts it back in the per-frame walk.

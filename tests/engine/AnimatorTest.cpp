@@ -88,17 +88,20 @@ TEST_F(Animators, TriggerMovesToTheTargetStateAndBackAtTheClipEnd) {
     EXPECT_GT(a.NormalizedTime(), t);
 }
 
-TEST_F(Animators, ACulledPoseIsLeftUnwrittenOnlyWhereNothingIsDrawn) {
-    // The same play in an engine that draws and in one that does not: states, events and ends are the
-    // same; only the culled animator in the engine that does not draw leaves the child's scale alone.
+TEST_F(Animators, CullingTakesEffectOnlyWhereNothingIsDrawn) {
+    // The same play in an engine that draws and in one that does not. Culling the pose leaves the
+    // states, events and ends as they were and only the child's scale alone; culling completely stands
+    // the animator still.
     struct Case {
         bool presents;
         AnimatorCullingMode mode;
+        bool plays;
         float scaleAfterPop;
     };
-    for (const Case& c : {Case{true, AnimatorCullingMode::CullUpdateTransforms, 2},
-                          Case{false, AnimatorCullingMode::AlwaysAnimate, 2},
-                          Case{false, AnimatorCullingMode::CullUpdateTransforms, 1}}) {
+    for (const Case& c : {Case{true, AnimatorCullingMode::CullCompletely, true, 2},
+                          Case{false, AnimatorCullingMode::AlwaysAnimate, true, 2},
+                          Case{false, AnimatorCullingMode::CullUpdateTransforms, true, 1},
+                          Case{false, AnimatorCullingMode::CullCompletely, false, 1}}) {
         SCOPED_TRACE(::testing::Message() << "presents " << c.presents << " mode " << int(c.mode));
         HeadlessOptions o;
         o.presents = c.presents;
@@ -110,11 +113,11 @@ TEST_F(Animators, ACulledPoseIsLeftUnwrittenOnlyWhereNothingIsDrawn) {
         Step();
         a.SetTrigger("pop");
         RunSeconds(0.25);
-        EXPECT_EQ(a.CurrentStateName(), "pop");
+        EXPECT_EQ(a.CurrentStateName(), c.plays ? "pop" : "idle");
         RunSeconds(0.5);
         EXPECT_EQ(a.CurrentStateName(), "idle");
-        EXPECT_EQ(events, (std::vector<std::string>{"Hit:3", "Done:0"}));
-        EXPECT_EQ(ends, (std::vector<std::string>{"pop"}));
+        EXPECT_EQ(events, c.plays ? (std::vector<std::string>{"Hit:3", "Done:0"}) : std::vector<std::string>{});
+        EXPECT_EQ(ends, c.plays ? (std::vector<std::string>{"pop"}) : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(Body(a).localScale().x, c.scaleAfterPop);
     }
 }
