@@ -227,6 +227,7 @@ void Engine::DestroyNow(GameObject& root) {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
             root.transform_.parent_ = nullptr;
+            root.transform_.Moved();
         } else {
             roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
         }

@@ -54,8 +54,12 @@ Affine2D Affine2D::TRS(Vec3 t, float degrees, Vec3 s) {
 }
 
 Affine2D Transform::LocalToWorld() const {
-    Affine2D local = Affine2D::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    if (!worldKept_) {
+        Affine2D local = Affine2D::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        worldKept_ = true;
+    }
+    return world_;
 }
 
 Vec3 Transform::position() const {
@@ -64,12 +68,14 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world;
+    Moved();
 }
 
 float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
 
 void Transform::SetRotation(float worldDegrees) {
     localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+    Moved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -92,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), owner_), roots.end());
     }
     parent_ = newParent;
+    Moved();
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -102,6 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto div = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        Moved();
     }
     owner_->RefreshActive();
 }

@@ -29,12 +29,21 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = {s, s, s}; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
+    void SetLocalScale(float s) { SetLocalScale(Vec3{s, s, s}); }
 
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
@@ -66,12 +75,23 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // The local values or the parent changed: this map to the world, and those of every descendant,
+    // are worked out again when next asked. A kept map implies kept maps all the way up, so a
+    // descendant of a stale one is stale too and the walk stops there.
+    void Moved() {
+        if (!worldKept_) return;
+        worldKept_ = false;
+        for (Transform* c : children_) c->Moved();
+    }
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // LocalToWorld as last worked out (the same sums every time, so the same bits).
+    mutable Affine2D world_;
+    mutable bool worldKept_ = false;
 };
 
 }  // namespace tapfall::engine

@@ -371,3 +371,31 @@ TEST(Transform, WorldAndLocalFollowTheParent) {
     child.transform().SetParent(&parent.transform());
     EXPECT_EQ(child.transform().parent(), nullptr);
 }
+
+TEST(Transform, AWorldPositionReadOnceFollowsEveryLaterMoveAbove) {
+    // World maps are kept between reads: whatever moves above an object, its next read sees it.
+    tapfall::engine::HeadlessHost host({.openPreferences = false});
+    Engine& e = host.engine();
+    auto& top = e.CreateGameObject("top");
+    auto& mid = e.CreateGameObject("mid", &top);
+    auto& leaf = e.CreateGameObject("leaf", &mid);
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    auto at = [&](float x, float y) {
+        const Vec3 w = leaf.transform().position();
+        EXPECT_NEAR(w.x, x, 1e-5);
+        EXPECT_NEAR(w.y, y, 1e-5);
+    };
+    at(1, 0);
+    top.transform().SetLocalPosition({10, 0, 0});
+    at(11, 0);
+    mid.transform().SetLocalScale(3);
+    at(13, 0);
+    top.transform().SetRotation(90);
+    at(10, 3);
+    auto& other = e.CreateGameObject("other");
+    other.transform().SetPosition({0, -5, 0});
+    mid.transform().SetParent(&other.transform(), false);
+    at(3, -5);
+    e.DestroyImmediate(other);
+    EXPECT_EQ(e.Find("leaf"), nullptr);
+}
