@@ -68,23 +68,18 @@ struct EngineOptions {
     bool presents = true;
 };
 
-// One address per type, for the per-engine tables below (a constant, never written).
-template <class T>
-struct TypeTag {
-    static constexpr char tag = 0;
-};
-template <class T>
-constexpr const void* TypeKey() {
-    return &TypeTag<std::remove_cv_t<T>>::tag;
-}
-
 // A small number per type, the same in every engine of the process, handed out on first use: the
-// index of the type's entry in the instance table, which is asked many times a frame.
+// index of the type's entry in the per-engine tables of instances, globals and systems, which are asked
+// many times a frame.
 size_t NextTypeSlot();
 template <class T>
-size_t TypeSlot() {
+size_t TypeSlotOf() {
     static const size_t slot = NextTypeSlot();
     return slot;
+}
+template <class T>
+size_t TypeSlot() {
+    return TypeSlotOf<std::remove_cv_t<T>>();
 }
 
 class Engine : public ObjectTable {
@@ -180,7 +175,7 @@ public:
     // duplicate, whose caller then destroys its own object.
     template <class T>
     T* GetInstance() const {
-        const size_t slot = TypeSlot<std::remove_cv_t<T>>();
+        const size_t slot = TypeSlot<T>();
         if (slot >= instances_.size() || !Resolve(instances_[slot].id)) return nullptr;
         return static_cast<T*>(instances_[slot].object);
     }
@@ -188,37 +183,43 @@ public:
     bool ClaimInstance(T& c) {
         T* cur = GetInstance<T>();
         if (cur && cur != &c) return false;
-        const size_t slot = TypeSlot<std::remove_cv_t<T>>();
+        const size_t slot = TypeSlot<T>();
         if (slot >= instances_.size()) instances_.resize(slot + 1);
         instances_[slot] = {c.Id(), &c};
         return true;
     }
     template <class T>
     void ReleaseInstance(T& c) {
-        if (GetInstance<T>() == &c) instances_[TypeSlot<std::remove_cv_t<T>>()] = {};
+        if (GetInstance<T>() == &c) instances_[TypeSlot<T>()] = {};
     }
     // Per-engine state that the game would otherwise keep in statics (class-wide flags, static events).
     template <class T>
     T& Globals() {
-        auto& slot = globals_[TypeKey<T>()];
-        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-        return *static_cast<T*>(slot.get());
+        const size_t slot = TypeSlot<T>();
+        if (slot < globals_.size() && globals_[slot]) return *static_cast<T*>(globals_[slot].get());
+        // Made before the table is touched: making it may ask for other globals.
+        std::shared_ptr<void> made(new T(), [](void* p) { delete static_cast<T*>(p); });
+        if (slot >= globals_.size()) globals_.resize(slot + 1);
+        globals_[slot] = std::move(made);
+        return *static_cast<T*>(globals_[slot].get());
     }
     // Engine systems (input, tweens, physics, audio, ...), made on first use.
     template <class T>
     T& System() {
-        auto& slot = systemIndex_[TypeKey<T>()];
-        if (!slot) {
-            auto sys = std::make_unique<T>(*this);
-            slot = sys.get();
-            systems_.push_back(std::move(sys));
-        }
-        return *static_cast<T*>(slot);
+        if (T* found = FindSystem<T>()) return *found;
+        // Made before the table is touched: making it may ask for other systems, which come first.
+        auto sys = std::make_unique<T>(*this);
+        T& made = *sys;
+        systems_.push_back(std::move(sys));
+        const size_t slot = TypeSlot<T>();
+        if (slot >= systemIndex_.size()) systemIndex_.resize(slot + 1, nullptr);
+        systemIndex_[slot] = &made;
+        return made;
     }
     template <class T>
     T* FindSystem() const {
-        auto it = systemIndex_.find(TypeKey<T>());
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = TypeSlot<T>();
+        return slot < systemIndex_.size() ? static_cast<T*>(systemIndex_[slot]) : nullptr;
     }
 
     // ---- scenes ----------------------------------------------------------------------------------
@@ -329,14 +330,13 @@ private:
     std::vector<std::unique_ptr<SequenceState>> sequences_;
     uint64_t nextSequenceId_ = 1;
 
-    // Keyed by TypeKey: hashing a pointer is much cheaper than hashing a type's name.
     struct InstanceEntry {
         ObjectId id;              // says whether the claimant still lives; null for none
         void* object = nullptr;   // the claimant as the T it claimed for
     };
     std::vector<InstanceEntry> instances_;  // by TypeSlot
-    std::unordered_map<const void*, std::shared_ptr<void>> globals_;
-    std::unordered_map<const void*, EngineSystem*> systemIndex_;
+    std::vector<std::shared_ptr<void>> globals_;  // by TypeSlot
+    std::vector<EngineSystem*> systemIndex_;      // by TypeSlot
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::map<std::string, SceneBuilder> scenes_;
