@@ -170,7 +170,8 @@ void Animator::EnsureController() {
 
 void Animator::OnEnable() {
     system_ = &GetEngine().System<AnimationSystem>();
-    system_->Add(*this);
+    // One that stands still where nothing is drawn stays out of the per-frame walk altogether.
+    if (!(cullingMode == AnimatorCullingMode::CullCompletely && Culled())) system_->Add(*this);
     if (!keepStateOnDisable || playing_ != controller || state_ < 0) Rebind();
 }
 

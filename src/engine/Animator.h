@@ -36,6 +36,7 @@ public:
     AnimatorControllerRef controller;
     float speed = 1;
     AnimationUpdateMode updateMode = AnimationUpdateMode::Normal;
+    // Looked at when enabled (one that stands still then stays out of the per-frame walk) and each step.
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     bool keepStateOnDisable = false;
 
