@@ -136,6 +136,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startedSequence_ = false;  // ever: one that never did has none to stop
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
     bool destroyed_ = false;

@@ -146,8 +146,9 @@ void Engine::UnlistEnabled(Component& c) {
         auto& list = pass.entries;
         auto at = std::lower_bound(list.begin(), list.end(), c.serial_, SerialBelow);
         if (at == list.end() || at->serial != c.serial_) return;
-        list.erase(at);
-        ++pass.changes;
+        // Left as a hole that keeps its place (pooled objects come and go many times a frame): the
+        // walk skips it and sweeps the holes out, and the same component enabled again fills it.
+        at->component = nullptr;
     };
     remove(fixedUpdaters_);
     remove(updaters_);
@@ -415,6 +416,7 @@ SequenceHandle Engine::StartSequence(Component& owner, Task task) {
                     owner.owner_ ? owner.owner_->name : std::string("?"));
         return {};
     }
+    owner.startedSequence_ = true;
     auto state = std::make_unique<SequenceState>();
     SequenceState& s = *state;
     s.id = nextSequenceId_++;
@@ -447,6 +449,7 @@ void Engine::StopSequence(uint64_t id) {
 }
 
 void Engine::StopSequencesOf(const Component& owner) {
+    if (!owner.startedSequence_) return;
     for (size_t i = 0; i < sequences_.size(); ++i) {
         SequenceState& s = *sequences_[i];
         if (s.finished || s.ownerIndex != owner.Id().index || s.ownerGeneration != owner.Id().generation) continue;
@@ -557,7 +560,10 @@ void Engine::ForEachComponent(Pass& pass, F&& f) {
         PassEntry& e = list[i++];
         last = e.serial;
         Component* c = e.component;
-        if (!c) continue;
+        if (!c) {
+            dropped = true;
+            continue;
+        }
         if (c->idle_->*Idle) {
             e.component = nullptr;
             dropped = true;
