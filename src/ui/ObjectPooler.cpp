@@ -150,11 +150,14 @@ void ObjectPooler::ClearNullElements() {
 
 GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Object* /*activatedBy*/,
                                           bool active, bool canBeActive) {
-    ClearNullElements();
+    // Asked many times a frame while objects elsewhere come and go: only this template's own list is
+    // swept, and only when a copy of it turns out to be gone (the whole pool is swept on enable).
     PoolBehaviour* answer = nullptr;
-    if (const auto copies = byName_.find(name); copies != byName_.end())
+    bool sawGone = false;
+    if (const auto copies = byName_.find(name); copies != byName_.end()) {
         for (auto& ref : copies->second) {
             PoolBehaviour* m = ref.Get();
+            if (!m) sawGone = true;
             if (!m || m->IsDestroyPending()) continue;
             GameObject& go = m->gameObject();
             if (go.activeSelf() && !canBeActive) continue;
@@ -162,6 +165,8 @@ GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Objec
             answer = m;
             break;
         }
+        if (sawGone) std::erase_if(copies->second, [](const engine::Ref<PoolBehaviour>& m) { return !m; });
+    }
     if (!loaded_) LoadFromScriptable();
     if (!answer) {
         for (const ObjectPoolItem& item : itemsToPool) {
