@@ -185,7 +185,7 @@ private:
         ScanCell cell;
         engine::Vec2Int pos, size;
         int localMatches = 0, bonusNum = 0, latestMoveCounterMatch = 0, hintShown = 0;
-        bool Holds(const ScanCell& now) const;  // the cell reads now as when this was taken
+        [[gnu::always_inline]] inline bool Holds(const ScanCell& now) const;  // the cell reads now as when this was taken
     };
     ScanMemo MemoOf(const ScanCell& cell) const;
     std::vector<ScanMemo> scanMemo_;

@@ -95,7 +95,7 @@ void Item::CheckMatches(int color) {
     f->Spread(*this, color);
 }
 
-bool Field::ScanMemo::Holds(const ScanCell& now) const {
+inline bool Field::ScanMemo::Holds(const ScanCell& now) const {
     // Compared field by field from the item itself: building a second memo to compare would cost a
     // stall on every cell.
     if (now.item != cell.item || now.color != cell.color || now.inTable != cell.inTable || now.joins != cell.joins)
