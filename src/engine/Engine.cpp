@@ -161,9 +161,12 @@ GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
     Adopt(ref);
     owned_[ref.Id().index] = std::move(go);
     ++liveObjects_;
-    roots_.push_back(&ref);
+    // Straight under its parent (a new object has nothing to keep in place), or on the root list.
     if (parent) {
-        ref.transform().SetParent(&parent->transform(), false);
+        ref.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&ref.transform_);
+    } else {
+        roots_.push_back(&ref);
     }
     ref.RefreshActive();
     return ref;
