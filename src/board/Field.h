@@ -185,7 +185,8 @@ private:
         ScanCell cell;
         engine::Vec2Int pos, size;
         int localMatches = 0, bonusNum = 0, latestMoveCounterMatch = 0, hintShown = 0;
-        [[gnu::always_inline]] inline bool Holds(const ScanCell& now) const;  // the cell reads now as when this was taken
+        // The cell reads now as when this was taken (compared inside the scan's cell walk).
+        [[gnu::always_inline]] inline bool Holds(const ScanCell& now) const;
     };
     ScanMemo MemoOf(const ScanCell& cell) const;
     std::vector<ScanMemo> scanMemo_;

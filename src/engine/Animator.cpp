@@ -171,7 +171,7 @@ void Animator::EnsureController() {
 void Animator::OnEnable() {
     system_ = &GetEngine().System<AnimationSystem>();
     // One that stands still where nothing is drawn stays out of the per-frame walk altogether.
-    if (!(cullingMode == AnimatorCullingMode::CullCompletely && Culled())) system_->Add(*this);
+    if (!StandsStill()) system_->Add(*this);
     if (!keepStateOnDisable || playing_ != controller || state_ < 0) Rebind();
 }
 
@@ -292,7 +292,7 @@ bool Animator::FireDue(double upTo) {
 }
 
 void Animator::Advance(double seconds) {
-    if (cullingMode == AnimatorCullingMode::CullCompletely && Culled()) return;
+    if (StandsStill()) return;
     Wake();
     if (!controller || !Alive()) return;
     EnsureController();  // the controller may have been swapped

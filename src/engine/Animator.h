@@ -16,9 +16,9 @@
 // object comes back in its template pose. Transitions are instant (no cross-fades).
 //
 // A looping state with no tracks (or whose pose is culled) and no events, none of whose transitions
-// waits on an exit time, has nothing to do until a parameter changes: the animator then rests out of the per-frame walk and
-// settles its clock in one step when it is next asked or changed (`speed` at that moment applies to
-// the whole rest).
+// waits on an exit time, has nothing to do until a parameter changes: the animator then rests out of
+// the per-frame walk and settles its clock in one step when it is next asked or changed (`speed` at
+// that moment applies to the whole rest).
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -111,6 +111,8 @@ private:
     void ApplyPose();
     // Culled where nothing is drawn (see AnimatorCullingMode): no pose to write.
     bool Culled() const;
+    // Culled completely: it does not move at all.
+    bool StandsStill() const { return cullingMode == AnimatorCullingMode::CullCompletely && Culled(); }
     bool AdvanceQuietLoop(double remaining) const;
     // Brings a resting animator's clock up to now and puts it back in the per-frame walk.
     void Wake() const;
