@@ -162,6 +162,16 @@ public:
         for (auto* c : found) out.push_back(c->template As<T>());
         return out;
     }
+    // Calls visit on every live component of type T (active ones unless includeInactive), in no
+    // particular order: FindObjectsOfType for callers that only add up, without building the list.
+    template <class T, class Visit>
+    void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) const {
+        for (auto& [kind, info] : idleByKind_) {
+            if (!KindIs<T>(info)) continue;
+            for (auto* c : info.members)
+                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) visit(*c->template As<T>());
+        }
+    }
     const std::vector<GameObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return liveObjects_; }
     // How many objects and components have been destroyed so far: while it stays, every Ref that was

@@ -75,16 +75,19 @@ void TargetObject::UpdateTargetFromField() {
 }
 
 int TargetObject::CountFromField(const std::vector<std::string>& pictures) const {
+    // Runs every frame on a level with such a target, so it counts in place.
     int n = 0;
     const std::string templateName = targetBind.template_.Empty() ? std::string() : targetBind.template_.Name();
-    for (Item* item : GetEngine().FindObjectsOfType<Item>()) {
-        if (!templateName.empty()) {
-            if (item->gameObject().name == templateName) ++n;
-            continue;
-        }
-        for (auto& r : item->sr)
-            if (r && r->sprite && Contains(pictures, r->sprite->name)) ++n;
+    if (!templateName.empty()) {
+        GetEngine().ForEachObjectOfType<Item>([&](const Item& item) {
+            if (item.gameObject().name == templateName) ++n;
+        });
+        return n;
     }
+    GetEngine().ForEachObjectOfType<Item>([&](const Item& item) {
+        for (auto& r : item.sr)
+            if (r && r->sprite && Contains(pictures, r->sprite->name)) ++n;
+    });
     return n;
 }
 
