@@ -174,6 +174,9 @@ private:
         int color = 0;
         bool inTable = false;  // an item of the cell table, not an overlay
         bool joins = false;
+        bool colorLive = false;     // colorId named a live colour component
+        engine::ObjectId tableId;  // the cell table's handle, and that of the item's first colour component
+        engine::ObjectId colorId;
     };
     MatchStamps* stamps_ = nullptr;  // per engine, so items reused by a later board never match old stamps
     std::vector<engine::Ref<Item>>* found_ = nullptr;  // the level's matchedSquares during a search
@@ -186,12 +189,13 @@ private:
         engine::Vec2Int pos, size;
         int localMatches = 0, bonusNum = 0, latestMoveCounterMatch = 0, hintShown = 0;
         // The cell reads now as when this was taken (compared inside the scan's cell walk).
-        [[gnu::always_inline]] inline bool Holds(const ScanCell& now) const;
+        [[gnu::always_inline]] inline bool Holds(const Item* item, int color, bool inTable, bool joins) const;
     };
     ScanMemo MemoOf(const ScanCell& cell) const;
     std::vector<ScanMemo> scanMemo_;
     bool scanMemoValid_ = false;
     int memoMoveAfter_ = 0, memoAmount_ = 0;
+    uint64_t memoDestroyed_ = 0;  // the engine's destroyed count when the memo's handles were read
     const void* memoTable_ = nullptr;
     bool scanning_ = false;
     bool searchShared_ = false;  // the running search's group may be handed to its members

@@ -95,12 +95,10 @@ void Item::CheckMatches(int color) {
     f->Spread(*this, color);
 }
 
-inline bool Field::ScanMemo::Holds(const ScanCell& now) const {
-    // Compared field by field from the item itself: building a second memo to compare would cost a
-    // stall on every cell.
-    if (now.item != cell.item || now.color != cell.color || now.inTable != cell.inTable || now.joins != cell.joins)
-        return false;
-    const Item* item = now.item;
+inline bool Field::ScanMemo::Holds(const Item* item, int color, bool inTable, bool joins) const {
+    // Compared from the values just read and field by field from the item itself: reading the cell
+    // back, or building a second memo to compare, would cost a stall on every cell.
+    if (item != cell.item || color != cell.color || inTable != cell.inTable || joins != cell.joins) return false;
     if (!item) return true;
     return item->pos == pos && item->size == size && item->localMatches == localMatches &&
            item->bonusNum == bonusNum && item->latestMoveCounterMatch == latestMoveCounterMatch &&
@@ -137,18 +135,63 @@ void Field::CheckMatches(int matchAmount) {
     // is read, while its item is in the cache.
     bool same = scanMemoValid_ && memoMoveAfter_ == moveAfter && memoAmount_ == matchAmount &&
                 memoTable_ == &table && scanMemo_.size() == items.size();
+    // With nothing destroyed since the memo's handles were read, a handle with the same id as then
+    // still names what it named then, so the object table need not be asked again.
+    const uint64_t destroyed = GetEngine().DestroyedCount();
+    const bool noneGone = scanMemoValid_ && memoDestroyed_ == destroyed && scanMemo_.size() == items.size();
     scanCells_.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
+        const ScanMemo* memo = noneGone ? &scanMemo_[i] : nullptr;
+        const Ref<Item>& ref = items[i];
+        const engine::ObjectId tableId = ref.RawId();
+        Item* item;
+        if (memo && tableId == memo->cell.tableId)
+            item = memo->cell.inTable ? ref.RawPtr() : nullptr;
+        else
+            item = ref.Get();
+        const bool inTable = item != nullptr;
+        if (!item && i < overlapItems.size())
+            if (Item* o = overlapItems[i].Get(); o && o->gameObject().activeInHierarchy()) item = o;
+        const bool joins = item && item->matchable && !item->falling;
+        int color = 0;
+        engine::ObjectId colorId{};
+        bool colorLive = false;
+        if (joins) {
+            // Item::Color, with the same shortcut for the colour component's handle.
+            if (item->anyColor) {
+                color = Item::kAnyColor;
+            } else if (item->colorComponent.empty()) {
+                color = Item::kNoColor;
+            } else {
+                const Ref<ColorComponent>& cref = item->colorComponent[0];
+                colorId = cref.RawId();
+                ColorComponent* cc;
+                if (memo && memo->cell.item == item && memo->cell.joins && colorId == memo->cell.colorId)
+                    cc = memo->cell.colorLive ? cref.RawPtr() : nullptr;
+                else
+                    cc = cref.Get();
+                colorLive = cc != nullptr;
+                color = cc ? cc->color : Item::kNoColor;
+            }
+        }
         ScanCell& cell = scanCells_[i];
-        cell.item = items[i].Get();
-        cell.inTable = cell.item != nullptr;
-        if (!cell.item && i < overlapItems.size())
-            if (Item* o = overlapItems[i].Get(); o && o->gameObject().activeInHierarchy()) cell.item = o;
-        cell.joins = cell.item && cell.item->matchable && !cell.item->falling;
-        cell.color = cell.joins ? cell.item->Color() : 0;
-        if (same) same = scanMemo_[i].Holds(cell);
+        cell.item = item;
+        cell.color = color;
+        cell.inTable = inTable;
+        cell.joins = joins;
+        cell.colorLive = colorLive;
+        cell.tableId = tableId;
+        cell.colorId = colorId;
+        if (same) same = scanMemo_[i].Holds(item, color, inTable, joins);
     }
-    if (same) return;
+    if (same) {
+        // Everything reads as before; the handles were asked afresh, so the memo takes them as now.
+        if (!noneGone) {
+            for (size_t i = 0; i < scanCells_.size(); ++i) scanMemo_[i].cell = scanCells_[i];
+            memoDestroyed_ = destroyed;
+        }
+        return;
+    }
     scanMemoValid_ = false;
     ctx.matches().clear();
     const uint64_t scan = ++stamps_->scan;
@@ -202,6 +245,7 @@ void Field::CheckMatches(int matchAmount) {
     for (size_t i = 0; i < scanCells_.size(); ++i) scanMemo_[i] = MemoOf(scanCells_[i]);
     memoMoveAfter_ = moveAfter;
     memoAmount_ = matchAmount;
+    memoDestroyed_ = destroyed;
     memoTable_ = &table;
     scanMemoValid_ = true;
 }

@@ -33,18 +33,20 @@ struct CloneJob {
 GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original, GameObject* parent) const {
     RefRemap remap;
     std::vector<CloneJob> jobs;
-    // Build the object tree inactive first, so nothing wakes before references point at the copy.
-    GameObject& holder = engine.CreateGameObject("(instantiate)");
-    holder.SetActive(false);
+    // Build the object tree inactive first, so nothing wakes before references point at the copy: the
+    // root stays switched off until the copy is complete and in place.
     std::vector<std::pair<const GameObject*, GameObject*>> stack{{&original, nullptr}};
     GameObject* root = nullptr;
     while (!stack.empty()) {
         auto [from, toParent] = stack.back();
         stack.pop_back();
-        GameObject& to = engine.CreateGameObject(from->name, toParent ? toParent : &holder);
-        if (!root) root = &to;
+        GameObject& to = engine.CreateGameObject(from->name, toParent);
+        if (!root) {
+            root = &to;
+            to.SetActive(false);
+        }
         to.SetTag(from->tag());
-        to.SetActive(from->activeSelf());
+        if (&to != root) to.SetActive(from->activeSelf());
         const Transform& ft = from->transform();
         to.transform().SetLocalPosition(ft.localPosition());
         to.transform().SetLocalRotation(ft.localRotation());
@@ -83,7 +85,7 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
     for (auto& [kind, copy] : copies)
         for (auto& remapField : kind->remaps) remapField(*copy, remap);
     root->transform().SetParent(parent ? &parent->transform() : nullptr, false);
-    engine.DestroyImmediate(holder);
+    root->SetActive(original.activeSelf());
     return *root;
 }
 

@@ -202,6 +202,7 @@ public:
         ComponentKind& ref = *kind;
         byName_[name] = std::move(kind);
         byType_[ref.type] = &ref;
+        byTypeInfo_[&typeid(T)] = &ref;
         KindBuilder<T> b(ref);
         if constexpr (requires(KindBuilder<T>& v) { T::Describe(v); }) T::Describe(b);
         return b;
@@ -211,6 +212,8 @@ public:
         return it == byName_.end() ? nullptr : it->second.get();
     }
     const ComponentKind* Find(const std::type_info& t) const {
+        // By address first: hashing a type by its name costs a walk over the name on every copy.
+        if (auto known = byTypeInfo_.find(&t); known != byTypeInfo_.end()) return known->second;
         auto it = byType_.find(std::type_index(t));
         return it == byType_.end() ? nullptr : it->second;
     }
@@ -227,6 +230,7 @@ public:
 private:
     std::map<std::string, std::unique_ptr<ComponentKind>> byName_;
     std::unordered_map<std::type_index, ComponentKind*> byType_;
+    std::unordered_map<const std::type_info*, ComponentKind*> byTypeInfo_;
 };
 
 }  // namespace tapfall::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/ItemTypeChanger.h"
+#include "core/DebugSettings.h"
 #include "engine/Text.h"
 #include "level/LevelFixture.h"
 #include "level/ScoreAnimation.h"
@@ -438,6 +439,7 @@ TEST_F(LevelManagerTest, RestartNeedsALifeAndReloadsTheSameLevel) {
 }
 
 TEST_F(LevelManagerTest, DevelopmentKeysForceTheirStates) {
+    if (!kDevelopmentBuild) GTEST_SKIP() << "a release build ignores the development keys";
     struct Key {
         const char* name;
         GameState state;
