@@ -15,7 +15,8 @@ void ScoreAnimation::OnEnable() {
     if (auto* label = scoreText.Get()) {
         engine::DOKill(*label);
         label->color = engine::Color(1, 1, 1, 1);
-        engine::DOColor(*label, engine::Color(1, 1, 1, 0), time);
+        // The fade only shows: an engine that draws nothing leaves the label as it is.
+        if (GetEngine().presents()) engine::DOColor(*label, engine::Color(1, 1, 1, 0), time);
     }
     engine::Ref<ScoreAnimation> self(this);
     // Relative: the start is read when the move starts, after whoever enabled the pop has placed it.
