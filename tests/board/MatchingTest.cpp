@@ -1,6 +1,7 @@
 // Colour groups: the search from an item, the board scan that records them, and the per-frame scan.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -102,6 +103,51 @@ TEST_F(Groups, TheScanGivesTheSameGroupsSizesBonusesAndOrderAsOneSearchPerItem) 
         for (auto& i : Context().matched) scratch.push_back(i.Get());
         ASSERT_FALSE(scratch.empty());
         EXPECT_EQ(scratch, want.foundBy[scratch[0]]) << "round " << round;
+    }
+}
+
+TEST_F(Groups, AScanAfterAnUnchangedOneSeesEveryChangeMadeBetweenThem) {
+    // A scan trusts what the previous one read as long as nothing was destroyed or recoloured since;
+    // each change below comes between two scans and must show in the second.
+    Field& f = LoadLevel(Rows({"....", "....", "...."}), 6);
+    Paint({"1102", "3453", "0011"});
+    auto cell = [&](int x, int y) -> engine::Ref<Item>& { return f.items[size_t(x + f.size.x * y)]; };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a block recoloured", [&] { At(2, 0)->SetColor(1); }},
+        {"a colour component destroyed", [&] {
+             engine().Destroy(*At(1, 0)->colorComponent[0]);
+             Step(1);
+         }},
+        {"a block destroyed", [&] {
+             engine().Destroy(At(3, 1)->gameObject());
+             Step(1);
+         }},
+        {"a live block moved to another cell", [&] {
+             Item* moved = At(0, 2);
+             cell(0, 2) = nullptr;
+             cell(3, 1) = moved;
+             moved->pos = {3, 1};
+         }},
+        {"a block stopped falling", [&] {
+             At(2, 2)->falling = true;
+             f.CheckMatches(2);
+             At(2, 2)->falling = false;
+         }},
+    };
+    for (auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        f.CheckMatches(2);
+        f.CheckMatches(2);
+        change();
+        ReferenceScan want(f, Context().bonusTable, 2);
+        f.CheckMatches(2);
+        ASSERT_EQ(Context().groups.size(), want.groups.size());
+        for (size_t g = 0; g < want.groups.size(); ++g) {
+            std::vector<Item*> got;
+            for (auto& i : Context().groups[g].items) got.push_back(i.Get());
+            EXPECT_EQ(got, want.groups[g]) << "group " << g;
+        }
+        for (auto& [item, r] : want.results) EXPECT_EQ(item->localMatches, r.first) << item->pos.x << "," << item->pos.y;
     }
 }
 
