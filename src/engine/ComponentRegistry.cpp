@@ -33,20 +33,18 @@ struct CloneJob {
 GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original, GameObject* parent) const {
     RefRemap remap;
     std::vector<CloneJob> jobs;
-    // Build the object tree inactive first, so nothing wakes before references point at the copy: the
-    // root stays switched off until the copy is complete and in place.
+    // Build the object tree inactive first, so nothing wakes before references point at the copy.
+    GameObject& holder = engine.CreateGameObject("(instantiate)");
+    holder.SetActive(false);
     std::vector<std::pair<const GameObject*, GameObject*>> stack{{&original, nullptr}};
     GameObject* root = nullptr;
     while (!stack.empty()) {
         auto [from, toParent] = stack.back();
         stack.pop_back();
-        GameObject& to = engine.CreateGameObject(from->name, toParent);
-        if (!root) {
-            root = &to;
-            to.SetActive(false);
-        }
+        GameObject& to = engine.CreateGameObject(from->name, toParent ? toParent : &holder);
+        if (!root) root = &to;
         to.SetTag(from->tag());
-        if (&to != root) to.SetActive(from->activeSelf());
+        to.SetActive(from->activeSelf());
         const Transform& ft = from->transform();
         to.transform().SetLocalPosition(ft.localPosition());
         to.transform().SetLocalRotation(ft.localRotation());
@@ -85,7 +83,7 @@ GameObject& ComponentRegistry::Clone(Engine& engine, const GameObject& original,
     for (auto& [kind, copy] : copies)
         for (auto& remapField : kind->remaps) remapField(*copy, remap);
     root->transform().SetParent(parent ? &parent->transform() : nullptr, false);
-    root->SetActive(original.activeSelf());
+    engine.DestroyImmediate(holder);
     return *root;
 }
 
