@@ -50,11 +50,11 @@ class PopupPlayer {
         return m ? m->FindShown(name) : nullptr;
     }
 
-    // Taps the button at path below the popup once it has been up for a moment; a tap the popup did
-    // not take is tried again a little later. True when a tap went out this frame.
-    bool Answer(const std::string& popup, const std::string& path) {
-        Popup* p = Shown(popup);
-        if (!p) return false;
+    // Taps the button at path below the popup (shown: what Shown gave this frame) once it has been up
+    // for a moment; a tap the popup did not take is tried again a little later. True when a tap went
+    // out this frame. A tap lands in the next frame, so one look per frame serves every question.
+    bool Answer(const std::string& popup, const Popup* shown, const std::string& path) {
+        if (!shown) return false;
         const double now = e_.time().unscaledTime;
         auto [it, fresh] = seen_.try_emplace(popup, now);
         if (fresh || now - it->second < kSettle) return false;
@@ -64,8 +64,8 @@ class PopupPlayer {
         return true;
     }
     // A popup that went away is new again when it comes back.
-    void Forget(const std::string& popup) {
-        if (!Shown(popup)) seen_.erase(popup);
+    void Forget(const std::string& popup, const Popup* shown) {
+        if (!shown) seen_.erase(popup);
     }
 
   private:
@@ -147,18 +147,22 @@ RunResult PlayRun(const SimOptions& options, int level, uint64_t seed,
             break;
         }
         if (player.Shown(kMenuFailed)) break;
-        player.Answer(kMenuPlay, kPlayButton);
-        if (player.Shown(kOutOfMoves)) {
+        // Looked up once a frame: nothing below changes which popups are up before the next frame.
+        const Popup* play = player.Shown(kMenuPlay);
+        const Popup* outOfMoves = player.Shown(kOutOfMoves);
+        player.Answer(kMenuPlay, play, kPlayButton);
+        if (outOfMoves) {
             if (options.takeContinues) {
                 const int price = m->gameSettings ? m->gameSettings->continuePrice : 0;
                 // The designer asks how far continues carry a player, not whether the purse holds out.
                 if (profile->GetCoins() < price) profile->SetCoins(price);
-                if (player.Answer(kOutOfMoves, kBuyButton)) ++r.continues;
+                if (player.Answer(kOutOfMoves, outOfMoves, kBuyButton)) ++r.continues;
             } else {
-                player.Answer(kOutOfMoves, kCloseButton);
+                player.Answer(kOutOfMoves, outOfMoves, kCloseButton);
             }
         }
-        for (const std::string* name : {&kMenuPlay, &kOutOfMoves}) player.Forget(*name);
+        player.Forget(kMenuPlay, play);
+        player.Forget(kOutOfMoves, outOfMoves);
         host.StepFrame();
     }
     r.gameSeconds = e.time().unscaledTime - start;
