@@ -126,10 +126,11 @@ bool InputSystem::GetMouseButtonUp(int button) const {
 
 // ---- ray-casts -----------------------------------------------------------------------------------
 
-const RenderList& InputSystem::Snapshot() {
-    if (!snapshotValid_) {
-        snapshot_.Build(engine_, RenderList::Options{false, true});
-        snapshotValid_ = true;
+const RenderList& InputSystem::Snapshot(bool world) {
+    const SnapshotHolds need = world ? SnapshotHolds::Everything : SnapshotHolds::Interface;
+    if (snapshotHolds_ < need) {
+        snapshot_.Build(engine_, RenderList::Options{.geometry = false, .cull = true, .world = world});
+        snapshotHolds_ = need;
     }
     return snapshot_;
 }
@@ -151,10 +152,11 @@ GameObject* InputSystem::HandlerOf(GameObject* go) {
 }
 
 InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
-    const RenderList& list = Snapshot();
-    const auto& cmds = list.commands();
-    for (size_t i = cmds.size(); i-- > 0;) {
-        const DrawCommand& c = cmds[i];
+    // The interface lies over the world: it is looked at first, and only without the world's sprites,
+    // which leaves the interface's own order as it is.
+    const auto& face = Snapshot(false).commands();
+    for (size_t i = face.size(); i-- > 0;) {
+        const DrawCommand& c = face[i];
         if (!c.ui || !c.raycastTarget || !c.Hits(screen)) continue;
         Hit h;
         h.object = c.object;
@@ -166,6 +168,8 @@ InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
         h.worldPosition = c.object->transform().TransformPoint(local);
         return h;
     }
+    const RenderList& list = Snapshot(true);
+    const auto& cmds = list.commands();
     Camera* cam = list.camera();
     if (!cam) return {};
     Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
@@ -201,7 +205,7 @@ InputSystem::Hit InputSystem::Raycast(Vec2 screen) {
 
 std::vector<GameObject*> InputSystem::RaycastUI(Vec2 screen) {
     std::vector<GameObject*> out;
-    const auto& cmds = Snapshot().commands();
+    const auto& cmds = Snapshot(false).commands();
     for (size_t i = cmds.size(); i-- > 0;)
         if (cmds[i].ui && cmds[i].raycastTarget && cmds[i].Hits(screen)) out.push_back(cmds[i].object);
     return out;
@@ -225,7 +229,7 @@ void InputSystem::Deliver(GameObject* go, const char* what, PointerEventData& da
             engine_.ReportException(c, what, std::current_exception());
         }
     }
-    snapshotValid_ = false;  // the handler may have changed what is on screen
+    snapshotHolds_ = SnapshotHolds::Nothing;  // the handler may have changed what is on screen
 }
 
 DragHandler* InputSystem::DragHandlerOf(GameObject* go, GameObject*& owner) const {
@@ -340,7 +344,7 @@ void InputSystem::Release(PointerState& p, const Hit& hit) {
                     engine_.ReportException(dynamic_cast<const Component*>(dh), "OnEndDrag",
                                             std::current_exception());
                 }
-                snapshotValid_ = false;
+                snapshotHolds_ = SnapshotHolds::Nothing;
             }
     }
     p.down = false;
@@ -367,7 +371,7 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
                 engine_.ReportException(dynamic_cast<const Component*>(sh), "OnScroll",
                                         std::current_exception());
             }
-            snapshotValid_ = false;
+            snapshotHolds_ = SnapshotHolds::Nothing;
         }
         return;
     }
@@ -438,7 +442,7 @@ void InputSystem::HandlePointer(const RawPointerEvent& e) {
                                             std::current_exception());
                 }
             }
-            snapshotValid_ = false;
+            snapshotHolds_ = SnapshotHolds::Nothing;
             break;
         }
         case PointerAction::Up: {
@@ -510,7 +514,7 @@ void InputSystem::BeginFrame() {
         ++it;
     }
     scrollThisFrame_ = {};
-    snapshotValid_ = false;
+    snapshotHolds_ = SnapshotHolds::Nothing;
 
     auto queue = std::move(pointerQueue_);
     pointerQueue_.clear();
@@ -532,7 +536,7 @@ void InputSystem::BeforeSceneUnload() {
         p.down = p.dragging = p.eligibleForClick = p.overUI = false;
         p.lastClickObject = nullptr;
     }
-    snapshotValid_ = false;
+    snapshotHolds_ = SnapshotHolds::Nothing;
 }
 
 }  // namespace tapfall::engine

@@ -162,7 +162,8 @@ class InputSystem : public EngineSystem {
     void Release(PointerState& p, const Hit& hit);
     bool ClickTarget(const PointerState& p, const Hit& hit) const;
     PointerEventData MakeData(const PointerState& p, const Hit& hit) const;
-    const RenderList& Snapshot();
+    // The frame as drawn, for hit tests; without world, the interface alone may do.
+    const RenderList& Snapshot(bool world = true);
     template <class F>
     void Deliver(GameObject* go, const char* what, PointerEventData& data, F&& call);
     static GameObject* HandlerOf(GameObject* go);
@@ -179,7 +180,9 @@ class InputSystem : public EngineSystem {
     std::vector<Touch> touches_;
     Vec2 scrollThisFrame_{};
     RenderList snapshot_;
-    bool snapshotValid_ = false;
+    // What the snapshot holds: nothing valid, the interface only, or everything drawn.
+    enum class SnapshotHolds { Nothing, Interface, Everything };
+    SnapshotHolds snapshotHolds_ = SnapshotHolds::Nothing;
 };
 
 }  // namespace tapfall::engine

@@ -227,6 +227,15 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (c->IsDestroyPending() || !c->enabled()) continue;
+        if (!options_.world) {
+            if (ui.canvas && hasRect) {
+                if (auto* img = c->As<Image>())
+                    EmitImage(*img, go, world, ownRect, ui);
+                else if (auto* txt = c->As<Text>())
+                    EmitText(*txt, go, world, ownRect, ui);
+            }
+            continue;
+        }
         if (auto* sr = c->As<SpriteRenderer>())
             EmitSprite(*sr, go, world, worldNode);
         else if (auto* ps = c->As<ParticleBurst>())

@@ -34,6 +34,7 @@ class RenderList {
     struct Options {
         bool geometry = true;  // false: only what hit tests need (no vertices)
         bool cull = true;      // leave out what lies entirely off the screen
+        bool world = true;     // false: only the interface (images and texts), laid out as usual
     };
 
     void Build(Engine& engine, Options options);

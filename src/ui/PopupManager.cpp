@@ -256,7 +256,7 @@ bool PopupManager::TapButton(const std::string& popup, const std::string& path) 
     auto* rect = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
     if (!rect || !t->gameObject().GetComponent<engine::Button>()) return false;
     // Canvases are laid out when drawn; a frame that draws nothing (headless) has not, so lay out now.
-    engine::RenderList().Build(GetEngine(), {.geometry = false});
+    engine::RenderList().Build(GetEngine(), {.geometry = false, .world = false});
     engine::Vec2 c[4];
     if (!rect->GetScreenCorners(c)) return false;
     engine::InputSystem::Of(GetEngine()).Click((c[0] + c[2]) / 2.f);
