@@ -165,10 +165,12 @@ void AudioSystem::EndFrame() {
             v.id = 0;  // ended by itself; the device lets it run out
             continue;
         }
+        // Only a device hears a gain change; without one (headless) there is nobody to tell.
+        if (!backend_) continue;
         float gain = GainOf(v);
         if (std::abs(gain - v.gain) > 1e-5f) {
             v.gain = gain;
-            if (backend_) backend_->SetVoiceGain(v.id, gain);
+            backend_->SetVoiceGain(v.id, gain);
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; }), voices_.end());
