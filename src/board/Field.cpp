@@ -314,7 +314,7 @@ void Field::PreCreateItems() {
         if (!item || item->premadeFromEditor) continue;
         for (int y = item->pos.y - 1; y >= 0; --y) {
             Item* above = GetItem(item->pos.x, y);
-            if (above && (above->fixedPosition || above->IsOverlapFixed())) {
+            if (above && (above->fixedPosition || above->IsOverlapFixed(*this))) {
                 item->PutBackIntoPool(0);
                 break;
             }

@@ -53,7 +53,7 @@ void Field::PrepareFallItems() {
                 break;
             Item* item = items[size_t(Cell(x, y))].Get();
             if (!item || item->pos != engine::Vec2Int{x, y}) continue;
-            if (item->fixedPosition || item->IsOverlapFixed()) continue;
+            if (item->fixedPosition || item->IsOverlapFixed(*this)) continue;
             // What lies above a falling item waits for the next pass.
             if (item->falling) break;
             // Resting on the floor or on an item under its right-hand cell: nothing below can take it.

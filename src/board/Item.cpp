@@ -139,7 +139,13 @@ Item* Item::overlapItem() const {
 }
 
 bool Item::IsOverlapFixed() const {
-    Item* o = overlapItem();
+    Field* f = Field::Instance(GetEngine());
+    return f && IsOverlapFixed(*f);
+}
+
+bool Item::IsOverlapFixed(const Field& f) const {
+    if (index < 0 || index >= int(f.overlapItems.size())) return false;
+    Item* o = f.overlapItems[size_t(index)].Get();
     if (!o || !o->gameObject().activeInHierarchy()) return false;
     auto* ov = dynamic_cast<IOverlapItem*>(o);
     return ov && ov->IsFixedItem();

@@ -21,6 +21,7 @@
 
 namespace tapfall {
 
+class Field;
 class IBonus;
 class ILayeredBlock;
 class IOverlapItem;
@@ -149,6 +150,8 @@ public:
     void PutBackIntoPool(float delay);
     engine::Task DeleteDelay(float delay);
     bool IsOverlapFixed() const;
+    // The same, asked by the board itself (no instance lookup).
+    bool IsOverlapFixed(const Field& field) const;
     // The overlay lying on the item's cell, or null.
     Item* overlapItem() const;
     IBonus* Bonus() const;
