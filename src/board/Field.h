@@ -165,7 +165,7 @@ private:
     int Search(Item& start, int color, std::vector<engine::Ref<Item>>& found);
     void Spread(Item& from, int color);
     struct MatchStamps {
-        uint64_t search = 0, scan = 0;
+        uint64_t search = 0, scan = 0, listing = 0;
     };
     // What a board scan reads of each cell, taken once per scan: the item (or the active overlay on an
     // empty cell), its colour, and whether it can join a group (matchable and resting).

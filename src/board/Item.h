@@ -52,6 +52,7 @@ private:
     uint64_t searchStamp_ = 0;   // the group search that last took the item in
     uint64_t recordedScan_ = 0;  // the board scan that last recorded the item in a group
     uint64_t sharedScan_ = 0;    // the board scan whose group size the item was given without a search
+    uint64_t listedStamp_ = 0;   // the listing of the board's items that last took the item in
     int sharedColor_ = 0, sharedSize_ = 0, sharedBonus_ = 0;
     int hintShown_ = 0;  // the bonus number OnMatch last told
 
