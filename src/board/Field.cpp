@@ -224,12 +224,8 @@ std::vector<Ref<Item>> Field::GetAllItems() const {
     // An item covering several cells is listed once, where it comes first; a stamp per listing says
     // whether it already was.
     std::vector<Ref<Item>> out;
-    if (!stamps_) {  // not awake yet
-        for (auto& i : items)
-            if (i && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
-        return out;
-    }
-    const uint64_t listing = ++stamps_->listing;
+    MatchStamps& stamps = stamps_ ? *stamps_ : GetEngine().Globals<MatchStamps>();  // before Awake too
+    const uint64_t listing = ++stamps.listing;
     for (auto& i : items)
         if (Item* item = i.Get(); item && item->listedStamp_ != listing) {
             item->listedStamp_ = listing;

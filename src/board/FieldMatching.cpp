@@ -158,30 +158,19 @@ void Field::CheckMatches(int matchAmount) {
         bool colorLive = false;
         if (joins) {
             // Item::Color, with the same shortcut for the colour component's handle.
-            if (item->anyColor) {
-                color = Item::kAnyColor;
-            } else if (item->colorComponent.empty()) {
-                color = Item::kNoColor;
-            } else {
+            const ColorComponent* cc = nullptr;
+            if (!item->anyColor && !item->colorComponent.empty()) {
                 const Ref<ColorComponent>& cref = item->colorComponent[0];
                 colorId = cref.RawId();
-                ColorComponent* cc;
                 if (memo && memo->cell.item == item && memo->cell.joins && colorId == memo->cell.colorId)
                     cc = memo->cell.colorLive ? cref.RawPtr() : nullptr;
                 else
                     cc = cref.Get();
                 colorLive = cc != nullptr;
-                color = cc ? cc->color : Item::kNoColor;
             }
+            color = item->ColorFrom(cc);
         }
-        ScanCell& cell = scanCells_[i];
-        cell.item = item;
-        cell.color = color;
-        cell.inTable = inTable;
-        cell.joins = joins;
-        cell.colorLive = colorLive;
-        cell.tableId = tableId;
-        cell.colorId = colorId;
+        scanCells_[i] = ScanCell{item, color, inTable, joins, colorLive, tableId, colorId};
         if (same) same = scanMemo_[i].Holds(item, color, inTable, joins);
     }
     if (same) {

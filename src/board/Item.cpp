@@ -134,8 +134,12 @@ engine::Task Item::DeleteDelay(float delay) {
 
 Item* Item::overlapItem() const {
     Field* f = Field::Instance(GetEngine());
-    if (!f || index < 0 || index >= int(f->overlapItems.size())) return nullptr;
-    return f->overlapItems[size_t(index)].Get();
+    return f ? OverlayIn(*f) : nullptr;
+}
+
+Item* Item::OverlayIn(const Field& f) const {
+    if (index < 0 || index >= int(f.overlapItems.size())) return nullptr;
+    return f.overlapItems[size_t(index)].Get();
 }
 
 bool Item::IsOverlapFixed() const {
@@ -144,8 +148,7 @@ bool Item::IsOverlapFixed() const {
 }
 
 bool Item::IsOverlapFixed(const Field& f) const {
-    if (index < 0 || index >= int(f.overlapItems.size())) return false;
-    Item* o = f.overlapItems[size_t(index)].Get();
+    Item* o = OverlayIn(f);
     if (!o || !o->gameObject().activeInHierarchy()) return false;
     auto* ov = dynamic_cast<IOverlapItem*>(o);
     return ov && ov->IsFixedItem();

@@ -129,11 +129,11 @@ public:
     Item(const Item& o);
 
     // 999 for an any-colour item, -1000 without colour components, else colorComponent[0].color.
-    int Color() const {
+    int Color() const { return ColorFrom(colorComponent.empty() ? nullptr : colorComponent[0].Get()); }
+    // The colour, given colorComponent[0] already resolved (null: none, or gone).
+    int ColorFrom(const ColorComponent* first) const {
         if (anyColor) return kAnyColor;
-        if (colorComponent.empty()) return kNoColor;
-        ColorComponent* c = colorComponent[0].Get();
-        return c ? c->color : kNoColor;
+        return first ? first->color : kNoColor;
     }
     // Gives every colour component the colour.
     void SetColor(int value);
@@ -155,6 +155,7 @@ public:
     bool IsOverlapFixed(const Field& field) const;
     // The overlay lying on the item's cell, or null.
     Item* overlapItem() const;
+    Item* OverlayIn(const Field& field) const;
     IBonus* Bonus() const;
     ILayeredBlock* LayeredBlock() const;
     void SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration);

@@ -148,13 +148,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         // Kind by kind, then into registration order, which is the order of the component list.
         std::vector<Component*> found;
-        int kinds = 0;
-        for (auto& [kind, info] : idleByKind_) {
-            if (!KindIs<T>(info)) continue;
-            ++kinds;
-            for (auto* c : info.members)
-                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) found.push_back(c);
-        }
+        const int kinds = VisitMembersOfType<T>([&](Component* c) { found.push_back(c); }, includeInactive);
         if (kinds > 1)
             std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
         std::vector<T*> out;
@@ -166,11 +160,7 @@ public:
     // particular order: FindObjectsOfType for callers that only add up, without building the list.
     template <class T, class Visit>
     void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) const {
-        for (auto& [kind, info] : idleByKind_) {
-            if (!KindIs<T>(info)) continue;
-            for (auto* c : info.members)
-                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) visit(*c->template As<T>());
-        }
+        VisitMembersOfType<T>([&](Component* c) { visit(*c->template As<T>()); }, includeInactive);
     }
     const std::vector<GameObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return liveObjects_; }
@@ -271,6 +261,19 @@ private:
     friend struct detail::WaitAwaiter;
     friend class Task;
 
+    // Every live component of the kinds that are a T (active ones unless includeInactive), kind by
+    // kind, each kind in registration order; returns how many kinds there were.
+    template <class T, class Visit>
+    int VisitMembersOfType(Visit&& visit, bool includeInactive) const {
+        int kinds = 0;
+        for (auto& [kind, info] : idleByKind_) {
+            if (!KindIs<T>(info)) continue;
+            ++kinds;
+            for (auto* c : info.members)
+                if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) visit(c);
+        }
+        return kinds;
+    }
     // Whether components of this kind are a T (worked out once per kind and type; a kind with no
     // live members says no without caching).
     template <class T>

@@ -227,22 +227,14 @@ void RenderList::Visit(GameObject& go, const Affine2D& parentWorld, int worldNod
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (c->IsDestroyPending() || !c->enabled()) continue;
-        if (!options_.world) {
-            if (ui.canvas && hasRect) {
-                if (auto* img = c->As<Image>())
-                    EmitImage(*img, go, world, ownRect, ui);
-                else if (auto* txt = c->As<Text>())
-                    EmitText(*txt, go, world, ownRect, ui);
-            }
-            continue;
-        }
-        if (auto* sr = c->As<SpriteRenderer>())
-            EmitSprite(*sr, go, world, worldNode);
-        else if (auto* ps = c->As<ParticleBurst>())
-            EmitParticles(*ps, go, world, worldNode);
-        else if (auto* lr = c->As<LineRenderer>())
-            EmitLine(*lr, go, worldNode);
-        else if (ui.canvas && hasRect) {
+        // The world's drawables first; a list of the interface alone leaves them out.
+        if (auto* sr = c->As<SpriteRenderer>()) {
+            if (options_.world) EmitSprite(*sr, go, world, worldNode);
+        } else if (auto* ps = c->As<ParticleBurst>()) {
+            if (options_.world) EmitParticles(*ps, go, world, worldNode);
+        } else if (auto* lr = c->As<LineRenderer>()) {
+            if (options_.world) EmitLine(*lr, go, worldNode);
+        } else if (ui.canvas && hasRect) {
             if (auto* img = c->As<Image>())
                 EmitImage(*img, go, world, ownRect, ui);
             else if (auto* txt = c->As<Text>())
